@@ -1,0 +1,90 @@
+#include "ListDirectory.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct DirCloser {
+    DIR* dir;
+    ~DirCloser()
+    {
+        if (dir != nullptr)
+            closedir(dir);
+    }
+};
+
+bool IsDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
+
+void ListDirectory(std::string_view directory, const MaskList& masks, StringList& out)
+{
+    // A path with an embedded NUL would silently name a different directory.
+    if (directory.find('\0') != std::string_view::npos)
+        return;
+    const std::string path(directory);
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DirCloser closer{fdopendir(fd)};
+    if (closer.dir == nullptr) {
+        close(fd);
+        return;
+    }
+
+    std::string_view prefix = directory;
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.remove_suffix(1);
+
+    // Collected apart from `out` so that a read error midway leaves `out`
+    // untouched: half a listing would make the missing half look orphaned.
+    StringList found;
+    // The entry type from readdir is trusted only once one stat of this
+    // directory has succeeded: a directory that can be read but not searched
+    // reports types, yet none of its entries can be examined.
+    bool searchable = false;
+    std::string entry_path(prefix);
+    entry_path.push_back('/');
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(closer.dir);
+        if (entry == nullptr) {
+            if (errno != 0)
+                return;
+            break;
+        }
+        const char* name = entry->d_name;
+        if (IsDot(name))
+            continue;
+        const unsigned char type = entry->d_type;
+        if (type == DT_DIR)
+            continue;
+        const std::string_view name_view(name);
+        if (!masks.Matches(name_view))
+            continue;
+        if (type == DT_LNK || type == DT_UNKNOWN || !searchable) {
+            struct stat st;
+            if (fstatat(fd, name, &st, 0) != 0)
+                continue;
+            searchable = true;
+            if (S_ISDIR(st.st_mode))
+                continue;
+        }
+        entry_path.resize(prefix.size() + 1);
+        entry_path.append(name_view);
+        found.Add(entry_path);
+    }
+    if (out.Empty())
+        out.Swap(found);
+    else
+        out.AddStrings(found);
+}

@@ -1,0 +1,97 @@
+#include "NameKey.h"
+
+#include <algorithm>
+#include <climits>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <vector>
+
+namespace {
+
+bool IsIdentityCollation()
+{
+    const char* name = std::setlocale(LC_COLLATE, nullptr);
+    if (name == nullptr)
+        return false;
+    // glibc's C.UTF-8 collates by code point, which is byte order in UTF-8.
+    for (const char* c : {"C", "POSIX", "C.UTF-8", "C.utf8"})
+        if (std::strcmp(name, c) == 0)
+            return true;
+    return false;
+}
+
+// Upper-cases one character that mbrtowc decoded; a character the locale
+// cannot encode back becomes '?'.
+void AppendUpper(wchar_t wc, std::string& out)
+{
+    const wint_t up = std::towupper(static_cast<wint_t>(wc));
+    char buf[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(up), &state);
+    if (n == static_cast<std::size_t>(-1))
+        out.push_back('?');
+    else
+        out.append(buf, n);
+}
+
+} // namespace
+
+NameKeyMaker::NameKeyMaker()
+    : identity_collation_(IsIdentityCollation())
+{
+    for (int c = 1; c < 128; ++c) {
+        const char byte = static_cast<char>(c);
+        wchar_t wc;
+        std::mbstate_t state{};
+        if (std::mbrtowc(&wc, &byte, 1, &state) == 1) {
+            AppendUpper(wc, ascii_upper_[c]);
+            ascii_fast_[c] = true;
+        }
+    }
+}
+
+void NameKeyMaker::UpperCase(std::string_view name, std::string& out) const
+{
+    out.clear();
+    out.reserve(name.size());
+    std::mbstate_t state{};
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 128 && ascii_fast_[b]) {
+            out.append(ascii_upper_[b]);
+            ++i;
+            continue;
+        }
+        wchar_t wc;
+        const std::size_t n = std::mbrtowc(&wc, name.data() + i, name.size() - i, &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
+            // Bytes that do not decode stay as they are.
+            out.push_back(name[i]);
+            state = std::mbstate_t{};
+            ++i;
+            continue;
+        }
+        AppendUpper(wc, out);
+        i += n;
+    }
+}
+
+void NameKeyMaker::Key(std::string_view name, std::string& out) const
+{
+    thread_local std::string upper;
+    UpperCase(name, upper);
+    if (identity_collation_) {
+        out = upper;
+        return;
+    }
+    out.resize(std::max<std::size_t>(out.capacity(), upper.size() * 4 + 16));
+    std::size_t n = std::strxfrm(out.data(), upper.c_str(), out.size());
+    if (n >= out.size()) {
+        out.resize(n + 1);
+        n = std::strxfrm(out.data(), upper.c_str(), out.size());
+    }
+    out.resize(n);
+}

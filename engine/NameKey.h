@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// Derives comparison keys for base names under the process locale: the name
+// upper-cased character by character (towupper under LC_CTYPE), then
+// transformed for LC_COLLATE. Two names compare equal exactly when strcoll
+// finds no difference between their upper-cased forms, and keys order like
+// strcoll does, so a key is computed once per name and compared bytewise.
+//
+// Captures the locale when constructed; make a new one after setlocale.
+class NameKeyMaker {
+public:
+    NameKeyMaker();
+
+    // Appends nothing else: `out` is replaced by the key of `name`.
+    void Key(std::string_view name, std::string& out) const;
+
+    // Only the upper-casing step, exposed for tests and fuzzing.
+    void UpperCase(std::string_view name, std::string& out) const;
+
+private:
+    // For each ASCII byte the bytes of its upper-case form, when that byte
+    // is a character on its own in the locale's encoding.
+    std::array<std::string, 128> ascii_upper_;
+    std::array<bool, 128> ascii_fast_{};
+    bool identity_collation_ = false;
+};
+
+// Compares two keys as strcoll compares the texts they came from.
+inline int CompareKeys(std::string_view a, std::string_view b)
+{
+    return a.compare(b);
+}

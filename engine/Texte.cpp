@@ -1,0 +1,40 @@
+#include "Texte.h"
+
+namespace Texte {
+
+namespace {
+
+std::string_view Seite(bool modus_raw)
+{
+    return modus_raw ? "RAW" : "JPG";
+}
+
+} // namespace
+
+std::string Plausibilitaetsfehler(bool modus_raw)
+{
+    return "Mehr als 50% der " + std::string(Seite(modus_raw)) + " Dateien zu löschen, vermutlich falsches Verzeichnis !";
+}
+
+std::string Loesch_Satz(std::int32_t anzahl, bool modus_raw)
+{
+    const std::string seite(Seite(modus_raw));
+    if (anzahl == 1)
+        return "Es ist 1 " + seite + "-Datei zu löschen.";
+    return "Es sind " + std::to_string(anzahl) + " " + seite + "-Dateien zu löschen.";
+}
+
+std::string Loesch_Knopf(std::int32_t anzahl, bool modus_raw)
+{
+    const std::string seite(Seite(modus_raw));
+    if (anzahl == 1)
+        return "1 " + seite + "-Datei löschen";
+    return std::to_string(anzahl) + " " + seite + "-Dateien löschen";
+}
+
+std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler)
+{
+    return std::to_string(entfernt) + " Dateien gelöscht, " + std::to_string(fehler) + " Fehler";
+}
+
+} // namespace Texte
