@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds everything and runs every test,
+# headless. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh build
+ctest --test-dir build --output-on-failure --no-tests=error -j2
