@@ -165,8 +165,9 @@ void Vergleichszustand::Vergleichen()
     }
 
     if (Zahl_Kandidaten == 0) {
-        fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Keine_Dateien_Zu_Loeschen);
-        Nichts_Zu_Loeschen_Zeigen();
+        // The list built just before from the previous candidates may still
+        // name a picture whose partner has come back.
+        Loeschliste_Verwerfen(Texte::Keine_Dateien_Zu_Loeschen);
         return;
     }
 

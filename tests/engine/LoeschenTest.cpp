@@ -1,0 +1,206 @@
+#include "Paar.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+using S = Steuerelement;
+using Meldung = Protokollfenster::Meldung;
+
+// Ten pairs and three orphaned raw files: the usual state before deleting.
+class Loeschen : public Paar {
+protected:
+    void SetUp() override
+    {
+        for (int i = 1; i <= 10; ++i)
+            sandbox.Datei("JPG/IMG_" + std::to_string(i) + ".JPG");
+        for (int i = 1; i <= 13; ++i)
+            sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR3");
+        Beide_Waehlen();
+        ASSERT_EQ(zustand->Zahl_Loesch, 3);
+    }
+
+    // What the tree should hold afterwards: everything but `weg`.
+    std::vector<std::string> Ohne(std::vector<std::string> bestand, const std::vector<std::string>& weg)
+    {
+        for (const auto& w : weg)
+            bestand.erase(std::remove(bestand.begin(), bestand.end(), w), bestand.end());
+        return bestand;
+    }
+};
+
+TEST_F(Loeschen, RemovesExactlyTheListedFilesThenReReadsTheSide)
+{
+    const auto vorher = sandbox.Bestand();
+    zustand->Loeschen();
+
+    EXPECT_THAT(fenster.meldungen, ElementsAre(Meldung{"Ergebnis", "3 Dateien gelöscht, 0 Fehler"}));
+    EXPECT_THAT(pausen, ElementsAre(1u)) << "the pause comes after the box is closed";
+    EXPECT_EQ(sandbox.Bestand(), Ohne(vorher, {"RAW/IMG_11.CR3", "RAW/IMG_12.CR3", "RAW/IMG_13.CR3"}));
+    EXPECT_EQ(Text(S::Label_RAWZahl), "10");
+    EXPECT_EQ(Text(S::Label_Hinweis), "Gleich viele Dateien in JPG und RAW");
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Loeschen, RemovesALinkAndLeavesItsTarget)
+{
+    sandbox.Anlegen({Verz("woanders"), Datei("woanders/IMG_50.CR3"), Link("RAW/IMG_50.CR3", "../woanders/IMG_50.CR3")});
+    zustand->Neu_Einlesen(true);
+    ASSERT_EQ(zustand->Zahl_Loesch, 4);
+
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.back().text, "4 Dateien gelöscht, 0 Fehler");
+    EXPECT_FALSE(sandbox.Existiert("RAW/IMG_50.CR3"));
+    EXPECT_TRUE(sandbox.Existiert("woanders/IMG_50.CR3"));
+}
+
+struct Stoerung {
+    const char* titel;
+    std::function<void(Sandbox&)> vorher;    // what happens to the tree while the list is shown
+    std::string ergebnis;
+    std::vector<std::string> weg;           // entries gone afterwards ('@' marks a link)
+};
+
+class LoeschenMitStoerung : public Loeschen, public ::testing::WithParamInterface<Stoerung> {};
+
+TEST_P(LoeschenMitStoerung, CountsFailuresAndTouchesNothingUnlisted)
+{
+    const Stoerung& f = GetParam();
+    f.vorher(sandbox);
+    const auto vorher = sandbox.Bestand();
+    zustand->Loeschen();
+
+    ASSERT_FALSE(fenster.meldungen.empty());
+    EXPECT_EQ(fenster.meldungen.front(), (Meldung{"Ergebnis", f.ergebnis}));
+    EXPECT_EQ(sandbox.Bestand(), Ohne(vorher, f.weg));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, LoeschenMitStoerung,
+    ::testing::Values(
+        Stoerung{"ListedFileVanished", [](Sandbox& s) { std::remove(s.Pfad("RAW/IMG_12.CR3").c_str()); },
+                 "2 Dateien gelöscht, 1 Fehler", {"RAW/IMG_11.CR3", "RAW/IMG_13.CR3"}},
+        Stoerung{"ListedFileReplacedByADirectory",
+                 [](Sandbox& s) {
+                     std::remove(s.Pfad("RAW/IMG_12.CR3").c_str());
+                     s.Anlegen({Verz("RAW/IMG_12.CR3"), Datei("RAW/IMG_12.CR3/inhalt")});
+                 },
+                 "2 Dateien gelöscht, 1 Fehler", {"RAW/IMG_11.CR3", "RAW/IMG_13.CR3"}},
+        Stoerung{"ListedFileTurnedIntoALink",
+                 [](Sandbox& s) {
+                     std::remove(s.Pfad("RAW/IMG_12.CR3").c_str());
+                     s.Anlegen({Verz("ziel"), Datei("ziel/bild"), Link("RAW/IMG_12.CR3", "../ziel/bild")});
+                 },
+                 "3 Dateien gelöscht, 0 Fehler", {"RAW/IMG_11.CR3", "RAW/IMG_12.CR3@", "RAW/IMG_13.CR3"}},
+        Stoerung{"PartnerReappeared", [](Sandbox& s) { s.Datei("JPG/img_12.jpg"); }, "2 Dateien gelöscht, 1 Fehler",
+                 {"RAW/IMG_11.CR3", "RAW/IMG_13.CR3"}},
+        Stoerung{"PartnerDirectoryVanished",
+                 [](Sandbox& s) { std::rename(s.Pfad("JPG").c_str(), s.Pfad("JPG.weg").c_str()); },
+                 "0 Dateien gelöscht, 3 Fehler", {}},
+        Stoerung{"PartnerDirectoryEmptied",
+                 [](Sandbox& s) {
+                     for (int i = 1; i <= 10; ++i)
+                         std::remove(s.Pfad("JPG/IMG_" + std::to_string(i) + ".JPG").c_str());
+                 },
+                 "0 Dateien gelöscht, 3 Fehler", {}}),
+    [](const auto& info) { return std::string(info.param.titel); });
+
+TEST_F(Loeschen, AFailedRemovalDoesNotStopThePass)
+{
+    std::vector<std::string> versucht;
+    entfernen = [&](const std::string& pfad) {
+        versucht.push_back(pfad);
+        return versucht.size() != 1 && Systemdienste::Standard().Entfernen(pfad);
+    };
+    zustand->Loeschen();
+    EXPECT_THAT(versucht, ElementsAre(R("IMG_11.CR3"), R("IMG_12.CR3"), R("IMG_13.CR3")));
+    EXPECT_EQ(fenster.meldungen.front().text, "2 Dateien gelöscht, 1 Fehler");
+    EXPECT_TRUE(sandbox.Existiert("RAW/IMG_11.CR3"));
+    EXPECT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_11.CR3")}) << "the re-read lists what is left";
+    EXPECT_EQ(Text(S::Button_Loesch), "1 RAW-Datei löschen");
+}
+
+TEST_F(Loeschen, RescuedPictureIsKeptAndDropsOutOfTheList)
+{
+    sandbox.Datei("JPG/IMG_12.JPG");
+    zustand->Loeschen();
+    EXPECT_TRUE(sandbox.Existiert("RAW/IMG_12.CR3"));
+    EXPECT_EQ(Text(S::Label_JPGZahl), "11") << "the partner side was read again";
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Loeschen, VanishedPartnerSideAsksForDirectoriesAgain)
+{
+    std::rename(sandbox.Pfad("JPG").c_str(), sandbox.Pfad("JPG.weg").c_str());
+    zustand->Loeschen();
+    EXPECT_EQ(Text(S::Label_JPGZahl), "0");
+    EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Loeschen, TimerTickInsideTheResultBoxLeavesAConsistentState)
+{
+    fenster.waehrend_meldung = [this] { zustand->Abfragen(); };
+    zustand->Loeschen();
+    EXPECT_EQ(zustand->Zahl_RAW, 10);
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Paar, DeletingEveryFileOfTheCleanedSideAsksForDirectories)
+{
+    Dateien({"X_1.jpg"}, {"IMG_1.CR2", "IMG_1.DNG", "IMG_1.NEF"});
+    Beide_Waehlen();
+    ASSERT_EQ(zustand->Zahl_Loesch, 3);
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.back().text, "3 Dateien gelöscht, 0 Fehler");
+    EXPECT_EQ(Text(S::Label_RAWZahl), "0");
+    EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Paar, ReReadingASideNeverSearchedSearchesNothing)
+{
+    Dateien({"IMG_1.jpg"}, {"IMG_1.CR3"});
+    zustand->Neu_Einlesen(true);
+    EXPECT_EQ(Text(S::Label_RAWZahl), "---");
+    EXPECT_EQ(zustand->Zahl_RAW, 0);
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+class Abfrage : public Loeschen {};
+
+TEST_F(Abfrage, AFileRemovedOutsideRebuildsTheList)
+{
+    std::remove(sandbox.Pfad("RAW/IMG_12.CR3").c_str());
+    EXPECT_EQ(zustand->Abfragen(), Abfrageergebnis::Liste_Neu);
+    EXPECT_EQ(Loeschliste(), (std::vector<std::string>{R("IMG_11.CR3"), R("IMG_13.CR3")}));
+    EXPECT_EQ(Text(S::Label_RAWZahl), "12");
+    EXPECT_EQ(Text(S::Button_Loesch), "2 RAW-Dateien löschen");
+}
+
+TEST_F(Abfrage, TheLastListedFileGoneEndsTheList)
+{
+    fenster.sichtbar[S::ListBox_Loesch] = true;
+    fenster.sichtbar[S::Label_Doppelklick] = true;
+    for (const char* n : {"RAW/IMG_11.CR3", "RAW/IMG_12.CR3", "RAW/IMG_13.CR3"})
+        std::remove(sandbox.Pfad(n).c_str());
+    EXPECT_EQ(zustand->Abfragen(), Abfrageergebnis::Nichts_Mehr_Zu_Loeschen);
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Abfrage, NewFilesOnlyChangeTheCounter)
+{
+    sandbox.Datei("RAW/IMG_14.CR3");
+    EXPECT_EQ(zustand->Abfragen(), Abfrageergebnis::Unveraendert);
+    EXPECT_EQ(zustand->Zahl_RAW, 14);
+    EXPECT_EQ(Text(S::Label_RAWZahl), "13");
+    EXPECT_EQ(zustand->Zahl_Loesch, 3);
+    EXPECT_THAT(fenster.meldungen, IsEmpty());
+}
+
+} // namespace

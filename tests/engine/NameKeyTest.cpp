@@ -1,0 +1,139 @@
+#include "Basisnamenliste.h"
+#include "NameKey.h"
+#include "Paar.h"
+
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// The comparison as written down: upper-case every character with towupper,
+// then strcoll. Keys must give the same answers.
+int Strcoll_Grossbuchstaben(const std::string& a, const std::string& b)
+{
+    auto gross = [](const std::string& s) {
+        std::string out;
+        std::mbstate_t st{};
+        for (std::size_t i = 0; i < s.size();) {
+            wchar_t wc;
+            const std::size_t n = std::mbrtowc(&wc, s.data() + i, s.size() - i, &st);
+            if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
+                out.push_back(s[i++]);
+                st = std::mbstate_t{};
+                continue;
+            }
+            char buf[MB_LEN_MAX];
+            std::mbstate_t st2{};
+            const std::size_t m = std::wcrtomb(buf, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wc))), &st2);
+            if (m == static_cast<std::size_t>(-1))
+                out.push_back('?');
+            else
+                out.append(buf, m);
+            i += n;
+        }
+        return out;
+    };
+    const int c = std::strcoll(gross(a).c_str(), gross(b).c_str());
+    return (c > 0) - (c < 0);
+}
+
+int Schluesselvergleich(const std::string& a, const std::string& b)
+{
+    const NameKeyMaker k;
+    std::string ka, kb;
+    k.Key(a, ka);
+    k.Key(b, kb);
+    const int c = CompareKeys(ka, kb);
+    return (c > 0) - (c < 0);
+}
+
+struct LocaleFall {
+    const char* titel;
+    const char* locale;
+    std::string a;
+    std::string b;
+    int erwartet;   // -1, 0, 1, or kBeliebig where only agreement matters
+};
+
+constexpr int kBeliebig = 2;
+
+class Namensvergleich : public ::testing::TestWithParam<LocaleFall> {};
+
+TEST_P(Namensvergleich, KeysAgreeWithUpperCaseAndStrcoll)
+{
+    const LocaleFall& f = GetParam();
+    Gebietsschema gs(f.locale);
+    ASSERT_TRUE(gs.Ok()) << f.locale << " is not installed; scripts/install-deps.sh generates it";
+    if (f.erwartet != kBeliebig) {
+        EXPECT_EQ(Schluesselvergleich(f.a, f.b), f.erwartet);
+    }
+    EXPECT_EQ(Schluesselvergleich(f.a, f.b), Strcoll_Grossbuchstaben(f.a, f.b));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Namensvergleich,
+    ::testing::Values(
+        LocaleFall{"CaseInsensitiveC", "C", "IMG_0815", "img_0815", 0},
+        LocaleFall{"CUmlautBytesUntouched", "C", "Bäume", "BÄUME", 1},
+        LocaleFall{"UmlautUtf8", "de_DE.UTF-8", "Bäume", "BÄUME", 0},
+        LocaleFall{"UmlautCUtf8", "C.UTF-8", "Bäume", "BÄUME", 0},
+        LocaleFall{"OrderC", "C", "IMG_1", "IMG_2", -1},
+        LocaleFall{"UnderscoreAfterUpperCaseInC", "C", "a_", "ab", 1},
+        LocaleFall{"GermanCollation", "de_DE.UTF-8", "Ähre", "Bach", -1},
+        LocaleFall{"InvalidBytesStay", "de_DE.UTF-8", "a\xFF", "A\xFF", 0},
+        LocaleFall{"InvalidBytesDiffer", "de_DE.UTF-8", "a\xFF", "a\xFE", kBeliebig},
+        LocaleFall{"EmptyName", "de_DE.UTF-8", "", "a", -1}),
+    [](const auto& info) { return std::string(info.param.titel); });
+
+TEST(Basisname, IsTheFileNameUpToItsFirstPeriod)
+{
+    struct Fall {
+        std::string pfad;
+        bool hat;
+        std::string name;
+    };
+    const Fall faelle[] = {
+        {"/home/u/Bilder/JPG/IMG_0815.JPG", true, "IMG_0815"},
+        {"/r/IMG_0815.bearbeitet.jpg", true, "IMG_0815"},
+        {"/r/v1.2/IMG_1.CR3", true, "IMG_1"},
+        {"/r/.IMG_1.jpg", true, ""},
+        {"/r/.jpg", true, ""},
+        {"/r.d/ohnepunkt", false, ""},
+        {"ohne_verzeichnis.x", true, "ohne_verzeichnis"},
+    };
+    for (const Fall& f : faelle) {
+        std::string_view name;
+        EXPECT_EQ(Basisname(f.pfad, name), f.hat) << f.pfad;
+        if (f.hat) {
+            EXPECT_EQ(name, f.name) << f.pfad;
+        }
+    }
+}
+
+TEST(Basisnamenliste, SortedOnceEachKeepingTheFirstInListOrder)
+{
+    Gebietsschema gs("de_DE.UTF-8");
+    ASSERT_TRUE(gs.Ok());
+    StringList pfade;
+    for (const char* p : {"/j/img_2.CR2", "/j/IMG_1.DNG", "/j/IMG_2.DNG", "/j/BÄUME.CR3", "/j/img_1.CR2",
+                          "/j/Bäume.DNG", "/j/keinpunkt"})
+        pfade.Add(p);
+    Basisnamenliste namen;
+    namen.Aufbauen(pfade, NameKeyMaker());
+    std::vector<std::string> inhalt;
+    for (std::size_t i = 0; i < namen.Count(); ++i)
+        inhalt.emplace_back(namen[i]);
+    EXPECT_THAT(inhalt, ElementsAre("BÄUME", "IMG_1", "img_2"));
+
+    std::string key;
+    NameKeyMaker().Key("Img_2", key);
+    EXPECT_TRUE(namen.Enthaelt(key));
+    NameKeyMaker().Key("IMG_3", key);
+    EXPECT_FALSE(namen.Enthaelt(key));
+}
+
+} // namespace

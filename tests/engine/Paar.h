@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Protokollfenster.h"
+#include "Sandbox.h"
+#include "Vergleichszustand.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// A JPG and a RAW directory in a sandbox, the engine on a recording window,
+// and the real unlink unless a test swaps it.
+class Paar : public ::testing::Test {
+protected:
+    Paar()
+    {
+        sandbox.Anlegen({Verz("JPG"), Verz("RAW")});
+        Systemdienste dienste = Systemdienste::Standard();
+        dienste.Entfernen = [this](const std::string& pfad) { return entfernen(pfad); };
+        dienste.Pause_Nach_Loeschen = [this] { pausen.push_back(fenster.meldungen.size()); };
+        zustand = std::make_unique<Vergleichszustand>(fenster, std::move(dienste));
+    }
+
+    std::string Jpg() const { return sandbox.Pfad("JPG"); }
+    std::string Raw() const { return sandbox.Pfad("RAW"); }
+    std::string J(const std::string& name) const { return Jpg() + "/" + name; }
+    std::string R(const std::string& name) const { return Raw() + "/" + name; }
+
+    void Dateien(const std::vector<std::string>& jpg, const std::vector<std::string>& raw)
+    {
+        for (const auto& n : jpg)
+            sandbox.Datei("JPG/" + n);
+        for (const auto& n : raw)
+            sandbox.Datei("RAW/" + n);
+    }
+
+    void Beide_Waehlen()
+    {
+        zustand->Verzeichnis_Gewaehlt(false, Jpg());
+        zustand->Verzeichnis_Gewaehlt(true, Raw());
+    }
+
+    std::string Text(Steuerelement e) { return fenster.beschriftung[e]; }
+    std::vector<std::string> Loeschliste() const { return zustand->Loeschliste.ToVector(); }
+
+    // Asserts the whole "nothing to delete" state of the delete controls.
+    void Erwarte_Nichts_Zu_Loeschen(const std::string& label_loeschen)
+    {
+        EXPECT_EQ(zustand->Zahl_Loesch, 0);
+        EXPECT_TRUE(zustand->Loeschliste.Empty());
+        EXPECT_EQ(Text(Steuerelement::Label_Loeschen), label_loeschen);
+        EXPECT_EQ(Text(Steuerelement::Button_Loesch), "nichts zu löschen");
+        EXPECT_FALSE(fenster.aktiviert[Steuerelement::Button_Loesch]);
+        EXPECT_FALSE(fenster.aktiviert[Steuerelement::Button_Anzeigen]);
+        EXPECT_FALSE(fenster.sichtbar[Steuerelement::ListBox_Loesch]);
+        EXPECT_FALSE(fenster.sichtbar[Steuerelement::Label_Doppelklick]);
+    }
+
+    Sandbox sandbox;
+    Protokollfenster fenster;
+    std::function<bool(const std::string&)> entfernen = Systemdienste::Standard().Entfernen;
+    std::vector<std::size_t> pausen;   // number of boxes shown when each pause began
+    std::unique_ptr<Vergleichszustand> zustand;
+};
+
+// Runs a test body under a locale and restores the previous one.
+class Gebietsschema {
+public:
+    explicit Gebietsschema(const char* name)
+        : alt_(std::setlocale(LC_ALL, nullptr)), ok_(std::setlocale(LC_ALL, name) != nullptr)
+    {
+    }
+    ~Gebietsschema() { std::setlocale(LC_ALL, alt_.c_str()); }
+    bool Ok() const { return ok_; }
+
+private:
+    std::string alt_;
+    bool ok_;
+};

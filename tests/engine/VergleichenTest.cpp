@@ -1,0 +1,278 @@
+#include "Paar.h"
+#include "Texte.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+using S = Steuerelement;
+
+std::vector<std::string> Nummeriert(const std::string& praefix, int von, int bis, const std::string& endung)
+{
+    std::vector<std::string> namen;
+    for (int i = von; i <= bis; ++i)
+        namen.push_back(praefix + std::to_string(i) + endung);
+    return namen;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Auswertung {
+    const char* titel;
+    std::vector<std::string> jpg;
+    std::vector<std::string> raw;
+    bool modus_raw;
+    std::string hinweis;
+    std::vector<std::string> loeschliste;   // file names, in order
+    std::string fehlermeldung;              // empty: the guard does not trip
+    std::string label_loeschen;
+    std::string knopf;
+};
+
+class Vergleichen : public Paar, public ::testing::WithParamInterface<Auswertung> {};
+
+TEST_P(Vergleichen, HintGuardAndDeleteList)
+{
+    const Auswertung& f = GetParam();
+    Dateien(f.jpg, f.raw);
+    zustand->Modus_RAW = f.modus_raw;
+    Beide_Waehlen();
+
+    EXPECT_EQ(Text(S::Label_Hinweis), f.hinweis);
+    std::vector<std::string> pfade;
+    for (const auto& n : f.loeschliste)
+        pfade.push_back(f.modus_raw ? R(n) : J(n));
+    EXPECT_THAT(Loeschliste(), ElementsAreArray(pfade));
+    EXPECT_EQ(zustand->Zahl_Loesch, static_cast<int>(pfade.size()));
+    if (f.fehlermeldung.empty())
+        EXPECT_THAT(fenster.meldungen, IsEmpty());
+    else
+        EXPECT_THAT(fenster.meldungen, ElementsAre(Protokollfenster::Meldung{"Fehler", f.fehlermeldung}));
+    EXPECT_EQ(Text(S::Label_Loeschen), f.label_loeschen);
+    EXPECT_EQ(Text(S::Button_Loesch), f.knopf);
+    EXPECT_EQ(fenster.aktiviert[S::Button_Loesch], !pfade.empty());
+    EXPECT_EQ(fenster.aktiviert[S::Button_Anzeigen], !pfade.empty());
+}
+
+const std::string raw_fehler = "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !";
+const std::string jpg_fehler = "Mehr als 50% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Vergleichen,
+    ::testing::Values(
+        Auswertung{"ThreeOrphansOfTen", Nummeriert("IMG_", 1, 10, ".JPG"),
+                   Plus(Nummeriert("IMG_", 1, 7, ".CR3"), {"IMG_97.CR3", "IMG_98.CR3", "IMG_99.CR3"}), true,
+                   "Gleich viele Dateien in JPG und RAW", {"IMG_97.CR3", "IMG_98.CR3", "IMG_99.CR3"}, "",
+                   "Es sind 3 RAW-Dateien zu löschen.", "3 RAW-Dateien löschen"},
+        Auswertung{"NothingOrphaned", Nummeriert("IMG_", 1, 3, ".jpg"), Nummeriert("img_", 1, 3, ".cr3"), true,
+                   "Gleich viele Dateien in JPG und RAW", {}, "", "Es sind keine Dateien zu löschen",
+                   "nichts zu löschen"},
+        Auswertung{"SixOfTenTripsTheGuard", Nummeriert("IMG_", 1, 4, ".JPG"), Nummeriert("IMG_", 1, 10, ".CR3"),
+                   true, "Mehr RAW Dateien als JPG Dateien", {}, raw_fehler,
+                   "offenbar nicht passende Verzeichnisse", "nichts zu löschen"},
+        Auswertung{"ThreeOfSixPasses", Nummeriert("IMG_", 1, 3, ".JPG"), Nummeriert("IMG_", 1, 6, ".CR3"), true,
+                   "Mehr RAW Dateien als JPG Dateien", {"IMG_4.CR3", "IMG_5.CR3", "IMG_6.CR3"}, "",
+                   "Es sind 3 RAW-Dateien zu löschen.", "3 RAW-Dateien löschen"},
+        Auswertung{"FourOfSevenTrips", Nummeriert("IMG_", 1, 3, ".JPG"), Nummeriert("IMG_", 1, 7, ".CR3"), true,
+                   "Mehr RAW Dateien als JPG Dateien", {}, raw_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
+        Auswertung{"SingleOrphanedRawTrips", {"IMG_1.JPG"}, {"IMG_2.CR3"}, true,
+                   "Gleich viele Dateien in JPG und RAW", {}, raw_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
+        Auswertung{"JpgModeTwoOfFourPasses", Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 2, ".CR3"),
+                   false, "Mehr JPG Dateien als RAW Dateien", {"IMG_3.jpg", "IMG_4.jpg"}, "",
+                   "Es sind 2 JPG-Dateien zu löschen.", "2 JPG-Dateien löschen"},
+        Auswertung{"JpgModeSingular", Nummeriert("IMG_", 1, 3, ".jpg"), Nummeriert("IMG_", 1, 2, ".CR3"), false,
+                   "Mehr JPG Dateien als RAW Dateien", {"IMG_3.jpg"}, "", "Es ist 1 JPG-Datei zu löschen.",
+                   "1 JPG-Datei löschen"},
+        Auswertung{"JpgModeGuard", Nummeriert("IMG_", 1, 3, ".jpg"), {"IMG_1.CR3"}, false,
+                   "Mehr JPG Dateien als RAW Dateien", {}, jpg_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
+        Auswertung{"PartnersDifferingInCase", {"IMG_1.jpg", "IMG_2.jpg"}, {"img_1.CR3", "Img_2.cr2"}, true,
+                   "Gleich viele Dateien in JPG und RAW", {}, "", "Es sind keine Dateien zu löschen",
+                   "nichts zu löschen"},
+        Auswertung{"CandidateIsAPrefixOfAnotherBaseName", {"IMG_123.JPG", "IMG_124.JPG"},
+                   {"IMG_12.CR3", "IMG_123.CR3", "IMG_124.CR3"}, true, "Mehr RAW Dateien als JPG Dateien",
+                   {"IMG_12.CR3"}, "", "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"},
+        Auswertung{"HiddenFilesPairByTheEmptyBaseName", {".a1.jpg", "IMG_1.jpg"}, {".b.CR3", "IMG_1.CR3"}, true,
+                   "Gleich viele Dateien in JPG und RAW", {}, "", "Es sind keine Dateien zu löschen",
+                   "nichts zu löschen"},
+        Auswertung{"HiddenOrphanIsNeverListed", Nummeriert("IMG_", 1, 3, ".jpg"),
+                   Plus(Nummeriert("IMG_", 1, 3, ".CR3"), {".x.CR3"}), true, "Mehr RAW Dateien als JPG Dateien",
+                   {}, "", "Es sind keine Dateien zu löschen", "nichts zu löschen"},
+        Auswertung{"CandidatesInSortedOrder", Nummeriert("IMG_", 1, 4, ".jpg"),
+                   Plus(Nummeriert("IMG_", 1, 4, ".CR3"), {"B_1.CR3", "a_1.CR3", "C_1.CR3"}), true,
+                   "Mehr RAW Dateien als JPG Dateien", {"a_1.CR3", "B_1.CR3", "C_1.CR3"}, "",
+                   "Es sind 3 RAW-Dateien zu löschen.", "3 RAW-Dateien löschen"},
+        Auswertung{"EditedJpgIsNoPartner", {"IMG_1.jpg", "IMG_2.jpg", "IMG_3a.jpg"},
+                   {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3"}, true, "Mehr RAW Dateien als JPG Dateien",
+                   {"IMG_3.CR3"}, "", "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"}),
+    [](const auto& info) { return std::string(info.param.titel); });
+
+TEST_F(Paar, OnlyJpgChosenAsksForTheOtherDirectory)
+{
+    Dateien({"IMG_1.jpg"}, {});
+    zustand->Verzeichnis_Gewaehlt(false, Jpg());
+    EXPECT_EQ(Text(S::Label_JPG), Jpg() + "/");
+    EXPECT_EQ(Text(S::Label_JPGZahl), "1");
+    EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
+    EXPECT_EQ(zustand->Zahl_Kandidaten, 0);
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+
+    zustand->Verzeichnis_Gewaehlt(true, Raw());   // no raw file at all
+    EXPECT_EQ(Text(S::Label_RAWZahl), "0");
+    EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
+}
+
+TEST_F(Paar, WithinACandidateFilesKeepDirectoryOrder)
+{
+    Dateien(Nummeriert("IMG_", 1, 8, ".jpg"),
+            Plus(Nummeriert("IMG_", 1, 8, ".CR3"), {"X_1.DNG", "X_1.CR2", "X_1.NEF"}));
+    Beide_Waehlen();
+    std::vector<std::string> erwartet;
+    for (std::size_t i = 0; i < zustand->Liste_RAW.Count(); ++i)
+        if (zustand->Liste_RAW[i].find("/X_1.") != std::string_view::npos)
+            erwartet.emplace_back(zustand->Liste_RAW[i]);
+    EXPECT_THAT(Loeschliste(), ElementsAreArray(erwartet));
+}
+
+TEST_F(Paar, TwoOrphanedFilesOfOnePictureAreOneCandidateListedOnceEach)
+{
+    Dateien(Nummeriert("IMG_", 2, 5, ".JPG"),
+            {"IMG_2.CR3", "IMG_3.CR3", "IMG_4.CR3", "IMG_5.CR3", "IMG_1.CR2", "IMG_1.DNG"});
+    Beide_Waehlen();
+    EXPECT_THAT(zustand->Kandidaten.ToVector(), ElementsAre("IMG_1"));
+    EXPECT_THAT(Loeschliste(), ::testing::UnorderedElementsAre(R("IMG_1.CR2"), R("IMG_1.DNG")));
+    EXPECT_EQ(Text(S::Label_Loeschen), "Es sind 2 RAW-Dateien zu löschen.");
+    EXPECT_EQ(Text(S::Button_Loesch), "2 RAW-Dateien löschen");
+
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.back().text, "2 Dateien gelöscht, 0 Fehler");
+}
+
+// An evaluation that stops early drops the list it had armed before.
+TEST_F(Paar, GuardDropsTheListOfAnEarlierPair)
+{
+    Dateien(Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
+    sandbox.Anlegen(Verz("andere"));
+    for (const auto& n : Nummeriert("DSC_", 1, 4, ".ARW"))
+        sandbox.Datei("andere/" + n);
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_5.CR3")});
+
+    zustand->Verzeichnis_Gewaehlt(true, sandbox.Pfad("andere"));
+    EXPECT_EQ(fenster.meldungen.size(), 1u);
+    Erwarte_Nichts_Zu_Loeschen("offenbar nicht passende Verzeichnisse");
+}
+
+TEST_F(Paar, EmptySideDropsTheListOfAnEarlierPair)
+{
+    Dateien(Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
+    sandbox.Anlegen(Verz("leer"));
+    Beide_Waehlen();
+    ASSERT_EQ(zustand->Zahl_Loesch, 1);
+
+    zustand->Verzeichnis_Gewaehlt(false, sandbox.Pfad("leer"));
+    EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Paar, CancelKeepsDirectoryListAndDeleteButton)
+{
+    Dateien(Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
+    Beide_Waehlen();
+    zustand->Auswahl_Abgebrochen(false);
+    EXPECT_EQ(Text(S::Label_JPGZahl), "---");
+    EXPECT_EQ(Text(S::Label_Loeschen), "Es sind keine Dateien zu löschen");
+    EXPECT_EQ(Text(S::Label_JPG), Jpg() + "/");
+    EXPECT_EQ(zustand->Verzeichnis_JPG, Jpg());
+    EXPECT_EQ(zustand->Zahl_JPG, 4);
+    EXPECT_EQ(Text(S::Button_Loesch), "1 RAW-Datei löschen");
+    EXPECT_TRUE(fenster.aktiviert[S::Button_Loesch]);
+}
+
+TEST_F(Paar, ModeSwitchRecomputesForTheOtherSide)
+{
+    Dateien({"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_9.jpg"}, {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "IMG_4.CR3"});
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_4.CR3")});
+    fenster.sichtbar[S::ListBox_Loesch] = true;
+
+    zustand->Modus_Gewaehlt(false);
+    EXPECT_EQ(Loeschliste(), std::vector<std::string>{J("IMG_9.jpg")});
+    EXPECT_EQ(Text(S::Label_Loeschen), "Es ist 1 JPG-Datei zu löschen.");
+    EXPECT_EQ(Text(S::Button_Loesch), "1 JPG-Datei löschen");
+    EXPECT_FALSE(fenster.sichtbar[S::ListBox_Loesch]);
+    EXPECT_TRUE(fenster.aktiviert[S::Button_Anzeigen]);
+
+    zustand->Modus_Gewaehlt(true);
+    EXPECT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_4.CR3")});
+}
+
+TEST_F(Paar, CheckBoxWithoutJpgFilesShowsNothingToDeleteWithoutSearching)
+{
+    zustand->Ziffernfilter_Geaendert(false);
+    EXPECT_FALSE(zustand->Ziffernfilter);
+    EXPECT_EQ(Text(S::Label_JPGZahl), "---") << "no search may run";
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Paar, CheckBoxReReadsTheJpgSide)
+{
+    Dateien({"IMG_1.jpg", "IMG_2.jpg", "IMG_3a.jpg"}, {"IMG_1.CR3", "IMG_2.CR3", "IMG_3a.CR3"});
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_3a.CR3")});
+
+    zustand->Ziffernfilter_Geaendert(false);
+    EXPECT_EQ(Text(S::Label_JPGZahl), "3");
+    EXPECT_EQ(zustand->Zahl_JPG, 3);
+    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+TEST_F(Paar, UmlautPartnersDependOnTheLocale)
+{
+    Dateien({"Bäume1.jpg", "IMG_1.jpg", "IMG_2.jpg"}, {"BÄUME1.CR3", "IMG_1.CR3", "IMG_2.CR3"});
+    {
+        Gebietsschema gs("de_DE.UTF-8");
+        ASSERT_TRUE(gs.Ok());
+        Beide_Waehlen();
+        EXPECT_THAT(Loeschliste(), IsEmpty());
+    }
+    {
+        Gebietsschema gs("C");
+        Beide_Waehlen();
+        EXPECT_THAT(Loeschliste(), ElementsAre(R("BÄUME1.CR3")));
+    }
+}
+
+TEST(Texte, SingularAndPlural)
+{
+    struct Fall {
+        int n;
+        bool raw;
+        std::string satz;
+        std::string knopf;
+    };
+    const Fall faelle[] = {
+        {1, true, "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"},
+        {1, false, "Es ist 1 JPG-Datei zu löschen.", "1 JPG-Datei löschen"},
+        {2, true, "Es sind 2 RAW-Dateien zu löschen.", "2 RAW-Dateien löschen"},
+        {12, false, "Es sind 12 JPG-Dateien zu löschen.", "12 JPG-Dateien löschen"},
+        {100000, true, "Es sind 100000 RAW-Dateien zu löschen.", "100000 RAW-Dateien löschen"},
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(Texte::Loesch_Satz(f.n, f.raw), f.satz);
+        EXPECT_EQ(Texte::Loesch_Knopf(f.n, f.raw), f.knopf);
+    }
+    EXPECT_EQ(Texte::Loesch_Ergebnis(1, 1), "1 Dateien gelöscht, 1 Fehler");
+}
+
+} // namespace
