@@ -1,8 +1,15 @@
-#include <cstdio>
+#include "Fensterbeschreibung.h"
+#include "Programm.h"
 
-int main()
+#include <gtk/gtk.h>
+
+#include <clocale>
+
+int main(int argc, char** argv)
 {
-    std::fputs("RAW oder JPG löschen: the window is not built yet; only the comparison engine and its tests exist.\n",
-                stderr);
-    return 1;
+    // Name comparison follows the user's locale, so it is set before anything
+    // is compared; GTK would set it too, but only inside gtk_init.
+    std::setlocale(LC_ALL, "");
+    gtk_init(&argc, &argv);
+    return Programm_Ausfuehren(Form1_Beschreibungstext());
 }

@@ -1,0 +1,371 @@
+#include "Fensterbeschreibung.h"
+
+#include <array>
+#include <charconv>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<Steuerelement, std::string_view>, 22> Steuerelementnamen{{
+    {Steuerelement::BitBtn1, "BitBtn1"},
+    {Steuerelement::Button_Loesch, "Button_Loesch"},
+    {Steuerelement::Button_Anzeigen, "Button_Anzeigen"},
+    {Steuerelement::Button_JPG, "Button_JPG"},
+    {Steuerelement::Button_RAW, "Button_RAW"},
+    {Steuerelement::CheckBox_ABC, "CheckBox_ABC"},
+    {Steuerelement::Label1, "Label1"},
+    {Steuerelement::Label2, "Label2"},
+    {Steuerelement::Label3, "Label3"},
+    {Steuerelement::Label4, "Label4"},
+    {Steuerelement::Label5, "Label5"},
+    {Steuerelement::Label_Loeschen, "Label_Loeschen"},
+    {Steuerelement::Label_Hinweis, "Label_Hinweis"},
+    {Steuerelement::Label_RAW, "Label_RAW"},
+    {Steuerelement::Label_JPGZahl, "Label_JPGZahl"},
+    {Steuerelement::Label_JPG, "Label_JPG"},
+    {Steuerelement::Label_Doppelklick, "Label_Doppelklick"},
+    {Steuerelement::Label_RAWZahl, "Label_RAWZahl"},
+    {Steuerelement::ListBox_Loesch, "ListBox_Loesch"},
+    {Steuerelement::Panel1, "Panel1"},
+    {Steuerelement::RadioButton_RAW, "RadioButton_RAW"},
+    {Steuerelement::RadioButton_JPG, "RadioButton_JPG"},
+}};
+
+const std::map<std::string_view, Art> Arten{
+    {"form", Art::Form},         {"label", Art::Label},   {"button", Art::Button},
+    {"bitbtn", Art::BitBtn},     {"checkbox", Art::CheckBox}, {"radiobutton", Art::RadioButton},
+    {"panel", Art::Panel},       {"listbox", Art::ListBox}, {"dirdialog", Art::DirDialog},
+    {"timer", Art::Timer},
+};
+
+const std::map<std::string_view, Ereignis> Handler{
+    {"BitBtn1Click", Ereignis::BitBtn1Click},
+    {"Button_LoeschClick", Ereignis::Button_LoeschClick},
+    {"Button_AnzeigenClick", Ereignis::Button_AnzeigenClick},
+    {"Button_JPGClick", Ereignis::Button_JPGClick},
+    {"Button_RAWClick", Ereignis::Button_RAWClick},
+    {"CheckBox_ABCChange", Ereignis::CheckBox_ABCChange},
+    {"RadioButton_RAWClick", Ereignis::RadioButton_RAWClick},
+    {"RadioButton_JPGClick", Ereignis::RadioButton_JPGClick},
+    {"ListBox_LoeschDblClick", Ereignis::ListBox_LoeschDblClick},
+    {"Timer1Timer", Ereignis::Timer1Timer},
+};
+
+// Which event field each kind accepts.
+std::string_view Ereignisfeld(Art art)
+{
+    switch (art) {
+    case Art::Button:
+    case Art::BitBtn:
+    case Art::RadioButton:
+        return "on_click";
+    case Art::CheckBox:
+        return "on_change";
+    case Art::ListBox:
+        return "on_dblclick";
+    case Art::Timer:
+        return "on_tick";
+    default:
+        return {};
+    }
+}
+
+bool Sichtbare_Art(Art art)
+{
+    return art != Art::Form && art != Art::DirDialog && art != Art::Timer;
+}
+
+struct Feld {
+    std::string schluessel;
+    std::string wert;
+    bool hat_wert = false;
+};
+
+class Zeilenfehler {
+public:
+    explicit Zeilenfehler(std::string text) : text_(std::move(text)) {}
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+std::vector<Feld> Felder_Zerlegen(std::string_view zeile)
+{
+    std::vector<Feld> felder;
+    std::size_t i = 0;
+    while (true) {
+        while (i < zeile.size() && (zeile[i] == ' ' || zeile[i] == '\t'))
+            ++i;
+        if (i >= zeile.size())
+            break;
+        Feld feld;
+        const std::size_t anfang = i;
+        while (i < zeile.size() && zeile[i] != ' ' && zeile[i] != '\t' && zeile[i] != '=' && zeile[i] != '"')
+            ++i;
+        feld.schluessel = std::string(zeile.substr(anfang, i - anfang));
+        if (feld.schluessel.empty())
+            throw Zeilenfehler("a field without a name");
+        if (i < zeile.size() && zeile[i] == '=') {
+            ++i;
+            feld.hat_wert = true;
+            if (i < zeile.size() && zeile[i] == '"') {
+                const std::size_t ende = zeile.find('"', i + 1);
+                if (ende == std::string_view::npos)
+                    throw Zeilenfehler("unterminated text in field '" + feld.schluessel + "'");
+                feld.wert = std::string(zeile.substr(i + 1, ende - i - 1));
+                i = ende + 1;
+                if (i < zeile.size() && zeile[i] != ' ' && zeile[i] != '\t')
+                    throw Zeilenfehler("text in field '" + feld.schluessel + "' runs into the next field");
+            } else {
+                const std::size_t wert_anfang = i;
+                while (i < zeile.size() && zeile[i] != ' ' && zeile[i] != '\t')
+                    ++i;
+                feld.wert = std::string(zeile.substr(wert_anfang, i - wert_anfang));
+                if (feld.wert.empty() || feld.wert.find('"') != std::string::npos)
+                    throw Zeilenfehler("field '" + feld.schluessel + "' has no proper value");
+            }
+        } else if (i < zeile.size() && zeile[i] == '"') {
+            throw Zeilenfehler("text without a field name");
+        }
+        felder.push_back(std::move(feld));
+    }
+    return felder;
+}
+
+int Zahl(const Feld& feld, int hoechstens = 100000)
+{
+    int wert = 0;
+    const char* anfang = feld.wert.data();
+    const char* ende = anfang + feld.wert.size();
+    const auto [rest, fehler] = std::from_chars(anfang, ende, wert);
+    if (fehler != std::errc() || rest != ende || wert < 0 || wert > hoechstens)
+        throw Zeilenfehler("field '" + feld.schluessel + "' needs a whole number from 0 to " +
+                           std::to_string(hoechstens) + ", not '" + feld.wert + "'");
+    return wert;
+}
+
+Rechteck Rahmen(const Feld& feld)
+{
+    std::array<int, 4> teile{};
+    std::size_t anfang = 0;
+    for (std::size_t n = 0; n < teile.size(); ++n) {
+        const std::size_t komma = feld.wert.find(',', anfang);
+        const bool letztes = n + 1 == teile.size();
+        if (letztes != (komma == std::string::npos))
+            throw Zeilenfehler("bounds need exactly four numbers: left,top,width,height");
+        Feld teil{feld.schluessel, feld.wert.substr(anfang, letztes ? std::string::npos : komma - anfang), true};
+        teile[n] = Zahl(teil);
+        anfang = komma + 1;
+    }
+    if (teile[2] == 0 || teile[3] == 0)
+        throw Zeilenfehler("bounds need a width and a height above 0");
+    return Rechteck{teile[0], teile[1], teile[2], teile[3]};
+}
+
+Objektbeschreibung Objekt_Lesen(const std::vector<Feld>& felder)
+{
+    Objektbeschreibung objekt;
+    objekt.name = felder.front().schluessel;
+    if (felder.front().hat_wert)
+        throw Zeilenfehler("a line must start with the object's name");
+
+    bool art_gesetzt = false;
+    bool rahmen_gesetzt = false;
+    std::set<std::string> gesehen;
+    std::string ereignisfeld;
+    std::string handlername;
+    for (std::size_t n = 1; n < felder.size(); ++n) {
+        const Feld& feld = felder[n];
+        if (!gesehen.insert(feld.schluessel).second)
+            throw Zeilenfehler("field '" + feld.schluessel + "' given twice");
+        if (!feld.hat_wert) {
+            if (feld.schluessel == "hidden")
+                objekt.sichtbar = false;
+            else if (feld.schluessel == "disabled")
+                objekt.aktiviert = false;
+            else if (feld.schluessel == "checked")
+                objekt.angehakt = true;
+            else if (feld.schluessel == "default")
+                objekt.standardknopf = true;
+            else if (feld.schluessel == "fixedsize")
+                objekt.feste_groesse = true;
+            else
+                throw Zeilenfehler("unknown flag '" + feld.schluessel + "'");
+            continue;
+        }
+        if (feld.schluessel == "kind") {
+            const auto art = Arten.find(feld.wert);
+            if (art == Arten.end())
+                throw Zeilenfehler("unknown kind '" + feld.wert + "'");
+            objekt.art = art->second;
+            art_gesetzt = true;
+        } else if (feld.schluessel == "parent") {
+            objekt.eltern = feld.wert;
+        } else if (feld.schluessel == "bounds") {
+            objekt.rahmen = Rahmen(feld);
+            rahmen_gesetzt = true;
+        } else if (feld.schluessel == "caption") {
+            objekt.beschriftung = feld.wert;
+        } else if (feld.schluessel == "tab") {
+            objekt.tab = Zahl(feld, 1000);
+        } else if (feld.schluessel == "font") {
+            objekt.schrift = feld.wert;
+        } else if (feld.schluessel == "fontheight") {
+            objekt.schrifthoehe = Zahl(feld, 1000);
+            if (objekt.schrifthoehe == 0)
+                throw Zeilenfehler("fontheight must be above 0");
+        } else if (feld.schluessel == "icon") {
+            objekt.symbol = feld.wert;
+        } else if (feld.schluessel == "interval") {
+            objekt.intervall = Zahl(feld, 3600000);
+        } else if (feld.schluessel.starts_with("on_")) {
+            ereignisfeld = feld.schluessel;
+            handlername = feld.wert;
+        } else {
+            throw Zeilenfehler("unknown field '" + feld.schluessel + "'");
+        }
+    }
+
+    if (!art_gesetzt)
+        throw Zeilenfehler("no kind given");
+    const bool braucht_rahmen = objekt.art != Art::DirDialog && objekt.art != Art::Timer;
+    if (braucht_rahmen != rahmen_gesetzt)
+        throw Zeilenfehler(rahmen_gesetzt ? "this kind has no bounds" : "no bounds given");
+    if (!ereignisfeld.empty()) {
+        if (ereignisfeld != Ereignisfeld(objekt.art))
+            throw Zeilenfehler("this kind has no event '" + ereignisfeld + "'");
+        const auto handler = Handler.find(handlername);
+        if (handler == Handler.end())
+            throw Zeilenfehler("unknown handler '" + handlername + "'");
+        objekt.ereignis = handler->second;
+    }
+    if (objekt.art == Art::Timer && (objekt.intervall == 0 || objekt.ereignis == Ereignis::Keins))
+        throw Zeilenfehler("a timer needs an interval above 0 and a tick handler");
+    return objekt;
+}
+
+void Form_Uebernehmen(Fensterbeschreibung& fenster, const Objektbeschreibung& form)
+{
+    fenster.name = form.name;
+    fenster.titel = form.beschriftung;
+    fenster.rahmen = form.rahmen;
+    fenster.schrift = form.schrift;
+    fenster.schrifthoehe = form.schrifthoehe;
+    if (fenster.schrift.empty() || fenster.schrifthoehe == 0)
+        throw Zeilenfehler("the form needs a font and a fontheight");
+}
+
+// The window is only usable when every control the engine and the handlers
+// address is there exactly once, in a fitting kind.
+void Vollstaendigkeit_Pruefen(const Fensterbeschreibung& fenster)
+{
+    for (const auto& [element, name] : Steuerelementnamen)
+        if (fenster.Finden(name) == nullptr)
+            throw Zeilenfehler("control '" + std::string(name) + "' is missing");
+
+    int dialoge = 0;
+    int zeitgeber = 0;
+    std::set<std::pair<std::string, int>> tabs;
+    std::set<Ereignis> handler;
+    for (const Objektbeschreibung& objekt : fenster.objekte) {
+        dialoge += objekt.art == Art::DirDialog;
+        zeitgeber += objekt.art == Art::Timer;
+        if (objekt.tab >= 0 && !tabs.insert({objekt.eltern, objekt.tab}).second)
+            throw Zeilenfehler("tab " + std::to_string(objekt.tab) + " used twice in '" + objekt.eltern + "'");
+        if (objekt.ereignis != Ereignis::Keins && !handler.insert(objekt.ereignis).second)
+            throw Zeilenfehler("handler of '" + objekt.name + "' bound twice");
+    }
+    if (dialoge != 1 || zeitgeber != 1)
+        throw Zeilenfehler("exactly one dirdialog and one timer are needed");
+
+    const auto art_von = [&](Steuerelement element) { return fenster.Finden(Name_Von(element))->art; };
+    const std::pair<Steuerelement, Art> erwartet[] = {
+        {Steuerelement::BitBtn1, Art::BitBtn},           {Steuerelement::Button_Loesch, Art::Button},
+        {Steuerelement::Button_Anzeigen, Art::Button},   {Steuerelement::Button_JPG, Art::Button},
+        {Steuerelement::Button_RAW, Art::Button},        {Steuerelement::CheckBox_ABC, Art::CheckBox},
+        {Steuerelement::ListBox_Loesch, Art::ListBox},   {Steuerelement::Panel1, Art::Panel},
+        {Steuerelement::RadioButton_RAW, Art::RadioButton}, {Steuerelement::RadioButton_JPG, Art::RadioButton},
+    };
+    for (const auto& [element, art] : erwartet)
+        if (art_von(element) != art)
+            throw Zeilenfehler("control '" + std::string(Name_Von(element)) + "' has the wrong kind");
+    for (const auto& [element, name] : Steuerelementnamen)
+        if (name.starts_with("Label") && art_von(element) != Art::Label)
+            throw Zeilenfehler("control '" + std::string(name) + "' has the wrong kind");
+}
+
+} // namespace
+
+const Objektbeschreibung* Fensterbeschreibung::Finden(std::string_view gesucht) const
+{
+    for (const Objektbeschreibung& objekt : objekte)
+        if (objekt.name == gesucht)
+            return &objekt;
+    return nullptr;
+}
+
+std::string_view Name_Von(Steuerelement element)
+{
+    for (const auto& [e, name] : Steuerelementnamen)
+        if (e == element)
+            return name;
+    return {};
+}
+
+std::optional<Fensterbeschreibung> Beschreibung_Lesen(std::string_view text, std::string& fehler)
+{
+    Fensterbeschreibung fenster;
+    bool form_gelesen = false;
+    int zeilennummer = 0;
+    try {
+        std::size_t anfang = 0;
+        while (anfang < text.size()) {
+            std::size_t ende = text.find('\n', anfang);
+            if (ende == std::string_view::npos)
+                ende = text.size();
+            const std::string_view zeile = text.substr(anfang, ende - anfang);
+            anfang = ende + 1;
+            ++zeilennummer;
+
+            const std::size_t erstes = zeile.find_first_not_of(" \t\r");
+            if (erstes == std::string_view::npos || zeile[erstes] == '#')
+                continue;
+            const std::vector<Feld> felder = Felder_Zerlegen(zeile);
+            Objektbeschreibung objekt = Objekt_Lesen(felder);
+
+            if (objekt.art == Art::Form) {
+                if (form_gelesen)
+                    throw Zeilenfehler("a second form");
+                Form_Uebernehmen(fenster, objekt);
+                form_gelesen = true;
+                continue;
+            }
+            if (!form_gelesen)
+                throw Zeilenfehler("the form must come first");
+            if (fenster.Finden(objekt.name) != nullptr || objekt.name == fenster.name)
+                throw Zeilenfehler("name '" + objekt.name + "' used twice");
+            if (objekt.eltern != fenster.name) {
+                const Objektbeschreibung* eltern = fenster.Finden(objekt.eltern);
+                if (eltern == nullptr || eltern->art != Art::Panel)
+                    throw Zeilenfehler("parent '" + objekt.eltern + "' is not the form or an earlier panel");
+            }
+            for (const auto& [element, name] : Steuerelementnamen)
+                if (name == objekt.name)
+                    objekt.element = element;
+            if (!objekt.element && Sichtbare_Art(objekt.art))
+                throw Zeilenfehler("unknown control '" + objekt.name + "'");
+            fenster.objekte.push_back(std::move(objekt));
+        }
+        zeilennummer = 0;
+        if (!form_gelesen)
+            throw Zeilenfehler("no form");
+        Vollstaendigkeit_Pruefen(fenster);
+    } catch (const Zeilenfehler& f) {
+        fehler = zeilennummer > 0 ? "line " + std::to_string(zeilennummer) + ": " + f.Text() : f.Text();
+        return std::nullopt;
+    }
+    return fenster;
+}
