@@ -1,0 +1,180 @@
+// Random hostile directory pairs, each judged twice: by the engine and by the
+// plain reference model in this directory. The delete lists must agree entry
+// for entry and in order, and deleting must remove exactly the listed entries.
+//
+// RJL_DIFF_SEEDS=n runs n trees per locale (default below, sized for CI);
+// RJL_DIFF_SEED=s runs only tree s, as printed by a failure.
+
+#include "DiskSnapshot.h"
+#include "HostileTree.h"
+#include "RecordingWindow.h"
+#include "ReferenceModel.h"
+#include "TempTree.h"
+
+#include "Texte.h"
+#include "Vergleichszustand.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::uint64_t kDefaultSeeds = 2000;
+
+struct Totals {
+    std::uint64_t trees = 0;
+    std::uint64_t names = 0;
+    std::uint64_t listed = 0;
+    std::uint64_t deleted = 0;
+    std::uint64_t guard_trips = 0;
+    std::uint64_t later_rounds = 0;
+};
+
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* name) : ok_(std::setlocale(LC_ALL, name) != nullptr) {}
+    ~LocaleScope() { std::setlocale(LC_ALL, "C"); }
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+std::string Show(const std::vector<std::string>& paths)
+{
+    std::string out;
+    for (const std::string& p : paths)
+        out += "\n  " + Printable(p);
+    return out;
+}
+
+// Drives the engine as the window's handlers would, in a seed-chosen order:
+// either side first, the mode and the digit filter set before choosing or
+// switched afterwards.
+void ChooseDirectories(Vergleichszustand& z, const HostileTree& tree, std::mt19937_64& rng)
+{
+    const bool switch_mode_later = rng() % 2 == 0;
+    const bool switch_filter_later = rng() % 2 == 0;
+    if (!switch_mode_later)
+        z.Modus_RAW = tree.raw_mode;
+    if (!switch_filter_later)
+        z.Ziffernfilter = tree.digit_filter;
+    const bool raw_first = rng() % 2 == 0;
+    z.Verzeichnis_Gewaehlt(raw_first, raw_first ? tree.raw_dir : tree.jpg_dir);
+    z.Verzeichnis_Gewaehlt(!raw_first, raw_first ? tree.jpg_dir : tree.raw_dir);
+    if (switch_filter_later && !tree.digit_filter) {
+        z.Ziffernfilter_Geaendert(false);
+        // A side that held no file is not searched again on a toggle; the
+        // user has to choose the directory once more.
+        if (z.Zahl_JPG == 0)
+            z.Verzeichnis_Gewaehlt(false, tree.jpg_dir);
+    }
+    if (switch_mode_later && !tree.raw_mode)
+        z.Modus_Gewaehlt(false);
+}
+
+void CheckTree(std::uint64_t seed, Totals& totals)
+{
+    TempTree temp;
+    // Every tenth tree orphans most pictures, so the guard gets its share.
+    const double orphan_share = seed % 10 == 9 ? 0.85 : 0.3;
+    const HostileTree tree = MakeHostileTree(temp.Root(), seed, orphan_share);
+    ++totals.trees;
+    totals.names += tree.names_made;
+
+    RecordingWindow window;
+    Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
+    std::mt19937_64 rng(seed * 7919 + 1);
+    ChooseDirectories(z, tree, rng);
+
+    // After each deletion the engine has re-read both sides and evaluated
+    // again, so the next round compares a fresh evaluation of a changed tree.
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const reference::Outcome expected =
+            reference::Evaluate({tree.jpg_dir, tree.raw_dir, tree.raw_mode, tree.digit_filter});
+
+        EXPECT_EQ(z.Liste_JPG.ToVector(), expected.jpg_files) << Show(z.Liste_JPG.ToVector());
+        EXPECT_EQ(z.Liste_RAW.ToVector(), expected.raw_files) << Show(z.Liste_RAW.ToVector());
+        EXPECT_EQ(window.Caption(Steuerelement::Label_Hinweis) == Texte::Bitte_Verzeichnisse_Waehlen,
+                  expected.side_empty);
+        EXPECT_EQ(window.Caption(Steuerelement::Label_Loeschen) == Texte::Nicht_Passende_Verzeichnisse,
+                  expected.guard_tripped);
+        totals.guard_trips += expected.guard_tripped ? 1 : 0;
+
+        // What the delete button would remove: the list it is armed with.
+        const bool armed = window.Enabled(Steuerelement::Button_Loesch);
+        EXPECT_EQ(armed, !expected.delete_list.empty());
+        EXPECT_EQ(static_cast<std::size_t>(z.Zahl_Loesch), z.Loeschliste.Count());
+        if (armed || round == 0) {
+            EXPECT_EQ(z.Loeschliste.ToVector(), expected.delete_list)
+                << "engine:" << Show(z.Loeschliste.ToVector()) << "\nreference:" << Show(expected.delete_list);
+        }
+        if (::testing::Test::HasFailure() || expected.delete_list.empty())
+            return;
+
+        totals.listed += expected.delete_list.size();
+        totals.later_rounds += round > 0 ? 1 : 0;
+        const DiskSnapshot before = TakeSnapshot(temp.Root());
+        z.Loeschen();
+        const SnapshotDiff diff = Compare(before, TakeSnapshot(temp.Root()));
+
+        ASSERT_FALSE(window.boxes.empty());
+        EXPECT_EQ(window.boxes.back().title, Texte::Titel_Ergebnis);
+        EXPECT_EQ(window.boxes.back().text, Texte::Loesch_Ergebnis(static_cast<std::int32_t>(expected.delete_list.size()), 0));
+        const std::set<std::string> listed(expected.delete_list.begin(), expected.delete_list.end());
+        EXPECT_EQ(diff.removed, listed);
+        EXPECT_TRUE(diff.added.empty());
+        EXPECT_TRUE(diff.changed.empty());
+        for (const std::string& target : tree.link_targets) {
+            struct stat st;
+            EXPECT_EQ(lstat(target.c_str(), &st), 0) << "link target lost: " << Printable(target);
+        }
+        totals.deleted += diff.removed.size();
+    }
+}
+
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+class Differential : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Differential, EngineDeletesExactlyWhatTheReferenceLists)
+{
+    const LocaleScope locale(GetParam());
+    ASSERT_TRUE(locale.ok()) << "locale " << GetParam() << " is missing; scripts/install-deps.sh generates it";
+
+    std::uint64_t first = 1;
+    std::uint64_t count = FromEnvironment("RJL_DIFF_SEEDS", kDefaultSeeds);
+    if (std::getenv("RJL_DIFF_SEED") != nullptr) {
+        first = FromEnvironment("RJL_DIFF_SEED", 1);
+        count = 1;
+    }
+    Totals totals;
+    for (std::uint64_t seed = first; seed < first + count; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (rerun alone with RJL_DIFF_SEED=" + std::to_string(seed) +
+                     ")");
+        CheckTree(seed, totals);
+        if (HasFailure())
+            break;
+    }
+    std::cout << "[ trees    ] " << GetParam() << ": " << totals.trees << " trees, " << totals.names << " names, "
+              << totals.listed << " listed, " << totals.deleted << " deleted, " << totals.guard_trips
+              << " guard trips, " << totals.later_rounds << " later rounds with a list\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Differential, ::testing::Values("C", "de_DE.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "C" ? std::string("C") : std::string("de_DE_UTF8");
+                         });
+
+} // namespace

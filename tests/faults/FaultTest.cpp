@@ -1,0 +1,366 @@
+// The world changes between showing the delete list and pressing the button:
+// directories vanish or lose their permissions, a partner comes back under
+// another spelling or through the digit filter's back door, a listed name
+// becomes a link to a directory. Each case checks the result box, what is
+// left on disk (nothing unlisted touched) and the window afterwards.
+//
+// Permission bits do not stop root, so main() below gives up root rights
+// before any test runs; the cases that need the bits check that they bind.
+
+#include "DiskSnapshot.h"
+#include "RecordingWindow.h"
+#include "TempTree.h"
+
+#include "Texte.h"
+#include "Vergleichszustand.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <set>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using S = Steuerelement;
+
+const std::string kNothing(Texte::Nichts_Zu_Loeschen);
+const std::string kNoFiles(Texte::Keine_Dateien_Zu_Loeschen);
+const std::string kChoose(Texte::Bitte_Verzeichnisse_Waehlen);
+
+void Touch(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
+    close(fd);
+}
+
+// Whether this process is held back by permission bits at all.
+bool PermissionBitsBind(const std::string& scratch)
+{
+    const std::string probe = scratch + "/probe";
+    if (mkdir(probe.c_str(), 0) != 0)
+        return false;
+    DIR* dir = opendir(probe.c_str());
+    const bool binds = dir == nullptr;
+    if (dir != nullptr)
+        closedir(dir);
+    rmdir(probe.c_str());
+    return binds;
+}
+
+struct Fault {
+    const char* name;
+    bool raw_mode = true;
+    bool digit_filter = true;
+    const char* locale = "C";
+    // Changes the tree while the list is shown; runs before the snapshot.
+    std::function<void(const std::string& root)> change;
+    // A directory (relative) and the mode it gets after the snapshot, until
+    // the pass is over.
+    const char* restrict_dir = nullptr;
+    mode_t restrict_mode = 0;
+
+    std::string result;
+    std::set<std::string> removed;  // relative to the root
+    std::string hinweis;
+    std::string loeschen_label;
+    std::string button;
+    std::string raw_count;
+    std::string jpg_count;
+};
+
+// 8 pairs; orphans on the raw side: IMG_9, IMG_10, IMG_11, IMG_9a and
+// Bäume_3; on the JPG side: IMG_12, IMG_13. Well below the guard either way.
+void MakePair(const std::string& root)
+{
+    ASSERT_EQ(mkdir((root + "/JPG").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/RAW").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/album").c_str(), 0755), 0);
+    Touch(root + "/album/inside.CR3");
+    for (int i = 1; i <= 8; ++i) {
+        Touch(root + "/JPG/IMG_" + std::to_string(i) + ".jpg");
+        Touch(root + "/RAW/IMG_" + std::to_string(i) + ".CR3");
+    }
+    for (const char* orphan : {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"})
+        Touch(root + "/RAW/" + orphan);
+    Touch(root + "/JPG/IMG_12.jpg");
+    Touch(root + "/JPG/IMG_13.jpg");
+}
+
+const std::set<std::string> kRawOrphans = {"RAW/IMG_9.CR3", "RAW/IMG_10.CR3", "RAW/IMG_11.CR3", "RAW/IMG_9a.CR3",
+                                           "RAW/B\xc3\xa4ume_3.CR3"};
+const std::set<std::string> kJpgOrphans = {"JPG/IMG_12.jpg", "JPG/IMG_13.jpg"};
+
+std::set<std::string> Without(std::set<std::string> all, const std::set<std::string>& kept)
+{
+    for (const std::string& k : kept)
+        all.erase(k);
+    return all;
+}
+
+void Rename(const std::string& root, const char* from, const char* to)
+{
+    ASSERT_EQ(std::rename((root + "/" + from).c_str(), (root + "/" + to).c_str()), 0);
+}
+
+// Keeps failure messages to the row's name instead of its bytes.
+void PrintTo(const Fault& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class DeletionUnderFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
+{
+    const Fault& f = GetParam();
+    TempTree temp;
+    const std::string& root = temp.Root();
+    if (f.restrict_dir != nullptr && !PermissionBitsBind(root))
+        GTEST_SKIP() << "permission bits do not bind for this process (uid " << geteuid()
+                     << " with capabilities), and it could not give them up";
+    ASSERT_NE(std::setlocale(LC_ALL, f.locale), nullptr) << f.locale << " missing";
+    MakePair(root);
+
+    RecordingWindow window;
+    Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
+    z.Ziffernfilter = f.digit_filter;
+    z.Modus_RAW = f.raw_mode;
+    z.Verzeichnis_Gewaehlt(false, root + "/JPG");
+    z.Verzeichnis_Gewaehlt(true, root + "/RAW");
+    ASSERT_TRUE(window.Enabled(S::Button_Loesch));
+    std::set<std::string> listed;
+    for (const std::string& path : z.Loeschliste.ToVector())
+        listed.insert(path.substr(root.size() + 1));
+
+    if (f.change)
+        f.change(root);
+    const DiskSnapshot before = TakeSnapshot(root);
+    struct stat original {};
+    const std::string restricted = f.restrict_dir != nullptr ? root + "/" + f.restrict_dir : std::string();
+    if (!restricted.empty()) {
+        ASSERT_EQ(stat(restricted.c_str(), &original), 0);
+        ASSERT_EQ(chmod(restricted.c_str(), f.restrict_mode), 0);
+    }
+    window.boxes.clear();
+    z.Loeschen();
+    if (!restricted.empty())
+        chmod(restricted.c_str(), original.st_mode & 07777);
+    std::setlocale(LC_ALL, "C");
+
+    ASSERT_FALSE(window.boxes.empty());
+    EXPECT_EQ(window.boxes.front().title, Texte::Titel_Ergebnis);
+    EXPECT_EQ(window.boxes.front().text, f.result);
+
+    const SnapshotDiff diff = Compare(before, TakeSnapshot(root));
+    std::set<std::string> removed;
+    for (const std::string& path : diff.removed)
+        removed.insert(path.substr(root.size() + 1));
+    EXPECT_EQ(removed, f.removed);
+    for (const std::string& path : removed)
+        EXPECT_TRUE(listed.count(path)) << "removed but never listed: " << Printable(path);
+    EXPECT_TRUE(diff.added.empty());
+    EXPECT_TRUE(diff.changed.empty());
+
+    EXPECT_EQ(window.Caption(S::Label_Hinweis), f.hinweis);
+    EXPECT_EQ(window.Caption(S::Label_Loeschen), f.loeschen_label);
+    EXPECT_EQ(window.Caption(S::Button_Loesch), f.button);
+    EXPECT_EQ(window.Enabled(S::Button_Loesch), f.button != kNothing);
+    EXPECT_EQ(window.Caption(S::Label_RAWZahl), f.raw_count);
+    EXPECT_EQ(window.Caption(S::Label_JPGZahl), f.jpg_count);
+}
+
+Fault Row(const char* name)
+{
+    Fault f;
+    f.name = name;
+    return f;
+}
+
+std::vector<Fault> Faults()
+{
+    std::vector<Fault> rows;
+    const std::string more_raw = "Mehr RAW Dateien als JPG Dateien";
+    const std::string more_jpg = "Mehr JPG Dateien als RAW Dateien";
+
+    {
+        Fault f = Row("CleanedDirectoryVanished");
+        f.change = [](const std::string& root) { Rename(root, "RAW", "RAW.gone"); };
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("CleanedDirectoryWriteProtected");
+        f.restrict_dir = "RAW", f.restrict_mode = 0555;
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = more_raw, f.loeschen_label = "Es sind 5 RAW-Dateien zu löschen.", f.button = "5 RAW-Dateien löschen";
+        f.raw_count = "13", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("CleanedDirectoryLocked");
+        f.restrict_dir = "RAW", f.restrict_mode = 0;
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("CleanedDirectoryReadableButNotSearchable");
+        f.restrict_dir = "RAW", f.restrict_mode = 0444;
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    {
+        // Unlinking needs write and search only; the re-read then sees nothing.
+        Fault f = Row("CleanedDirectorySearchableButNotReadable");
+        f.restrict_dir = "RAW", f.restrict_mode = 0333;
+        f.result = "5 Dateien gelöscht, 0 Fehler";
+        f.removed = kRawOrphans;
+        f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    for (const auto& [name, mode] : {std::pair{"PartnerDirectoryLocked", mode_t{0}},
+                                     std::pair{"PartnerDirectoryReadableButNotSearchable", mode_t{0444}},
+                                     std::pair{"PartnerDirectorySearchableButNotReadable", mode_t{0333}}}) {
+        Fault f = Row(name);
+        f.restrict_dir = "JPG", f.restrict_mode = mode;
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "13", f.jpg_count = "0";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("PartnerDirectoryVanishedInJpgMode");
+        f.raw_mode = false;
+        f.change = [](const std::string& root) { Rename(root, "RAW", "RAW.gone"); };
+        f.result = "0 Dateien gelöscht, 2 Fehler";
+        f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("PartnerBackInOtherLetterCase");
+        f.change = [](const std::string& root) { Touch(root + "/JPG/img_10.JPEG"); };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "9", f.jpg_count = "11";
+        rows.push_back(f);
+    }
+    {
+        // The re-check reads the JPG side as a search does, digit filter
+        // included: a JPG the filter drops is no partner.
+        Fault f = Row("PartnerBackButDroppedByTheDigitFilter");
+        f.change = [](const std::string& root) { Touch(root + "/JPG/IMG_9a.jpg"); };
+        f.result = "5 Dateien gelöscht, 0 Fehler";
+        f.removed = kRawOrphans;
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing;
+        f.raw_count = "8", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("PartnerBackWithTheDigitFilterOff");
+        f.digit_filter = false;
+        f.change = [](const std::string& root) { Touch(root + "/JPG/IMG_9a.jpg"); };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_9a.CR3"});
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "9", f.jpg_count = "11";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("UmlautPartnerBackUnderGermanLocale");
+        f.locale = "de_DE.UTF-8";
+        f.change = [](const std::string& root) { Touch(root + "/JPG/B\xc3\x84UME_3.jpg"); };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/B\xc3\xa4ume_3.CR3"});
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "9", f.jpg_count = "11";
+        rows.push_back(f);
+    }
+    {
+        // Byte-wise the names differ; under the C locale they are no pair.
+        Fault f = Row("UmlautNoPartnerUnderCLocale");
+        f.change = [](const std::string& root) { Touch(root + "/JPG/B\xc3\x84UME_3.jpg"); };
+        f.result = "5 Dateien gelöscht, 0 Fehler";
+        f.removed = kRawOrphans;
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing;
+        f.raw_count = "8", f.jpg_count = "11";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("RawPartnerBackInJpgMode");
+        f.raw_mode = false;
+        f.change = [](const std::string& root) { Touch(root + "/RAW/img_12.dng"); };
+        f.result = "1 Dateien gelöscht, 1 Fehler";
+        f.removed = {"JPG/IMG_13.jpg"};
+        f.hinweis = more_raw, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "14", f.jpg_count = "9";
+        rows.push_back(f);
+    }
+    {
+        // The link goes, the album it pointed to stays whole.
+        Fault f = Row("ListedFileTurnedIntoLinkToADirectory");
+        f.change = [](const std::string& root) {
+            ASSERT_EQ(unlink((root + "/RAW/IMG_9.CR3").c_str()), 0);
+            ASSERT_EQ(symlink("../album", (root + "/RAW/IMG_9.CR3").c_str()), 0);
+        };
+        f.result = "5 Dateien gelöscht, 0 Fehler";
+        f.removed = kRawOrphans;
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing;
+        f.raw_count = "8", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    {
+        // rmdir would succeed on an empty directory; unlink must not.
+        Fault f = Row("ListedFileReplacedByAnEmptyDirectory");
+        f.change = [](const std::string& root) {
+            ASSERT_EQ(unlink((root + "/RAW/IMG_10.CR3").c_str()), 0);
+            ASSERT_EQ(mkdir((root + "/RAW/IMG_10.CR3").c_str(), 0755), 0);
+        };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing;
+        f.raw_count = "8", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DeletionUnderFault, ::testing::ValuesIn(Faults()),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// Root reads and writes everywhere whatever the bits say. Give that up for
+// good before any test runs, so the permission cases test what an ordinary
+// user gets; a failure to do so shows up as a skip with its reason.
+void DropRootRights()
+{
+    if (geteuid() != 0)
+        return;
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+    if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) {
+        std::perror("giving up root rights");
+        return;
+    }
+    // Changing the user makes the process non-dumpable, which would keep
+    // LeakSanitizer from inspecting it in the sanitizer build.
+    prctl(PR_SET_DUMPABLE, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    DropRootRights();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
