@@ -8,12 +8,12 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtk2.0-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick librsvg2-bin
+    xvfb xauth xdotool x11-utils imagemagick librsvg2-bin libxtst-dev
     fonts-liberation
     locales
     clang libclang-rt-14-dev llvm
     valgrind
-    desktop-file-utils dpkg-dev file xdg-utils
+    desktop-file-utils dpkg-dev file xdg-utils man-db
 )
 
 as_root=()
