@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release, generates JPG/RAW directory pairs of
+# 10,000, 100,000 and 1,000,000 files per side in a temporary directory,
+# measures the engine against plain directory reading under C.UTF-8 and
+# de_DE.UTF-8, and prints one table. The trees are removed afterwards, also
+# when something fails.
+#
+#   bash scripts/bench.sh                      the full run
+#   RJL_BENCH_SIZES="1000 10000" bash scripts/bench.sh
+#   bash scripts/bench.sh --save-lists DIR     also write what the engine
+#   bash scripts/bench.sh --check-lists DIR    decides, or compare with it
+#   bash scripts/bench.sh --reps-scale 0.3     fewer repetitions
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sizes="${RJL_BENCH_SIZES:-10000 100000 1000000}"
+build_dir="${RJL_BENCH_BUILD:-build-bench}"
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+fi
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+
+with_window=OFF
+if pkg-config --exists gtk+-2.0 2>/dev/null && [ -f window/CMakeLists.txt ] && grep -q add_library window/CMakeLists.txt; then
+    with_window=ON
+fi
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRJL_BUILD_BENCHMARKS=ON \
+    -DRJL_BUILD_TESTS=OFF -DRJL_BUILD_WINDOW="$with_window" >/dev/null
+cmake --build "$build_dir" --target rjl_bench
+bench="$build_dir/bench/rjl_bench"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/rjl-bench.XXXXXX")"
+cleanup() {
+    echo "removing $work" >&2
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# Each side holds about 6% more entries than files (sidecars, links, ...).
+needed_inodes=0
+for n in $sizes; do
+    needed_inodes=$((needed_inodes + 2 * n * 107 / 100 + 100))
+done
+free_inodes="$(df --output=iavail "$work" | tail -1 | tr -d ' ')"
+if [ "$free_inodes" -lt "$needed_inodes" ]; then
+    echo "bench: $work has $free_inodes free inodes, the trees need $needed_inodes" >&2
+    exit 1
+fi
+
+trees=()
+for n in $sizes; do
+    echo "generating $n files per side ..." >&2
+    "$bench" generate "$work/$n" "$n" >&2
+    trees+=("$work/$n")
+done
+
+fill=()
+if [ "$with_window" = ON ]; then
+    fill=(--fill 100000)
+fi
+run=("$bench" run --locales C.UTF-8,de_DE.UTF-8 "${fill[@]}" "$@" "${trees[@]}")
+if [ "$with_window" = ON ] && [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a "${run[@]}"
+else
+    "${run[@]}"
+fi
