@@ -4,7 +4,9 @@
 #include "StringList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 // The file name of a path up to its first period; empty for a hidden file
 // such as ".x.jpg". Returns false when the file name has no period at all.
@@ -28,4 +30,6 @@ public:
 private:
     StringList namen_;
     StringList schluessel_;
+    // Positions of namen_ in key order, for the binary search.
+    std::vector<std::uint32_t> nach_schluessel_;
 };

@@ -6,9 +6,11 @@
 
 // Derives comparison keys for base names under the process locale: the name
 // upper-cased character by character (towupper under LC_CTYPE), then
-// transformed for LC_COLLATE. Two names compare equal exactly when strcoll
-// finds no difference between their upper-cased forms, and keys order like
-// strcoll does, so a key is computed once per name and compared bytewise.
+// transformed for LC_COLLATE. Two keys are equal exactly when strcoll finds
+// no difference between the upper-cased forms, so a key is computed once per
+// name and compared bytewise. Their order is strcoll's for most texts but not
+// all: glibc's strxfrm weighs some blanks, hyphens and accents differently,
+// so an order that must be strcoll's is settled with strcoll.
 //
 // Captures the locale when constructed; make a new one after setlocale.
 class NameKeyMaker {
@@ -29,7 +31,7 @@ private:
     bool identity_collation_ = false;
 };
 
-// Compares two keys as strcoll compares the texts they came from.
+// Orders keys bytewise; 0 exactly when strcoll finds the texts equal.
 inline int CompareKeys(std::string_view a, std::string_view b)
 {
     return a.compare(b);

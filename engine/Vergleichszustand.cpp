@@ -140,19 +140,12 @@ void Vergleichszustand::Vergleichen()
     else
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Mehr_RAW);
 
-    // Both lists are sorted by the same keys and hold each key once, so one
-    // merge walk finds the names of one side missing on the other.
     Kandidaten.Clear();
     const Basisnamenliste& seite = Modus_RAW ? Namen_RAW : Namen_JPG;
     const Basisnamenliste& partner = Modus_RAW ? Namen_JPG : Namen_RAW;
-    std::size_t p = 0;
-    for (std::size_t i = 0; i < seite.Count(); ++i) {
-        const std::string_view schluessel = seite.Schluessel(i);
-        while (p < partner.Count() && CompareKeys(partner.Schluessel(p), schluessel) < 0)
-            ++p;
-        if (p == partner.Count() || CompareKeys(partner.Schluessel(p), schluessel) != 0)
+    for (std::size_t i = 0; i < seite.Count(); ++i)
+        if (!partner.Enthaelt(seite.Schluessel(i)))
             Kandidaten.Add(seite[i]);
-    }
     Zahl_Kandidaten = Anzahl(Kandidaten);
 
     const std::int32_t gesamt = Modus_RAW ? Zahl_RAW : Zahl_JPG;

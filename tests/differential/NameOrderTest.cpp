@@ -1,0 +1,109 @@
+// glibc's strxfrm and strcoll do not always agree on the order of two texts
+// (blanks, hyphens and umlauts are weighed differently on later levels), so
+// a list sorted by strxfrm keys alone comes out in another order than the
+// name comparison prescribes. These pairs were found by the name fuzzer; the
+// expected order is always taken from strcoll itself.
+
+#include "RecordingWindow.h"
+#include "TempTree.h"
+
+#include "Basisnamenliste.h"
+#include "NameKey.h"
+#include "Vergleichszustand.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Pair {
+    const char* name;
+    std::string first;
+    std::string second;
+};
+
+void Touch(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    close(fd);
+}
+
+void PrintTo(const Pair& p, std::ostream* os)
+{
+    *os << p.name;
+}
+
+class NameOrder : public ::testing::TestWithParam<Pair> {
+protected:
+    void SetUp() override { ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr); }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+    // The two names in the order strcoll gives their upper-cased forms.
+    std::pair<std::string, std::string> ByStrcoll() const
+    {
+        const NameKeyMaker maker;
+        std::string a, b;
+        maker.UpperCase(GetParam().first, a);
+        maker.UpperCase(GetParam().second, b);
+        if (std::strcoll(a.c_str(), b.c_str()) <= 0)
+            return {GetParam().first, GetParam().second};
+        return {GetParam().second, GetParam().first};
+    }
+};
+
+TEST_P(NameOrder, BaseNameListFollowsStrcoll)
+{
+    StringList paths;
+    paths.Add("/x/" + GetParam().first + ".CR3");
+    paths.Add("/x/" + GetParam().second + ".CR3");
+    Basisnamenliste names;
+    const NameKeyMaker maker;
+    names.Aufbauen(paths, maker);
+    ASSERT_EQ(names.Count(), 2u);
+    EXPECT_EQ(std::string(names[0]), ByStrcoll().first);
+    std::string key;
+    for (const std::string& name : {GetParam().first, GetParam().second}) {
+        maker.Key(name, key);
+        EXPECT_TRUE(names.Enthaelt(key)) << name;
+    }
+}
+
+TEST_P(NameOrder, DeleteListFollowsStrcollAndPairingStaysRight)
+{
+    TempTree temp;
+    const std::string jpg = temp.Root() + "/jpg", raw = temp.Root() + "/raw";
+    ASSERT_EQ(mkdir(jpg.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(raw.c_str(), 0755), 0);
+    // Both names orphaned, and each also present as a partnered pair with a
+    // suffix, so that a wrong order on either list would show.
+    for (const std::string& name : {GetParam().first, GetParam().second}) {
+        Touch(raw + "/" + name + ".CR3");
+        for (const char* suffix : {"0", "1"}) {
+            Touch(raw + "/" + name + suffix + ".CR3");
+            Touch(jpg + "/" + name + suffix + ".jpg");
+        }
+    }
+    RecordingWindow window;
+    Vergleichszustand z(window);
+    z.Ziffernfilter = false;
+    z.Verzeichnis_Gewaehlt(false, jpg);
+    z.Verzeichnis_Gewaehlt(true, raw);
+    EXPECT_EQ(z.Loeschliste.ToVector(),
+              (std::vector<std::string>{raw + "/" + ByStrcoll().first + ".CR3", raw + "/" + ByStrcoll().second + ".CR3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GermanLocale, NameOrder,
+    ::testing::Values(Pair{"DigitHyphenLetter", "2-A", "-2A"}, Pair{"BlankBeforeHyphen", "IMG 2-A", "IMG -2A"},
+                      Pair{"BlankBeforeUmlaut", "Urlaub 2\xc3\x9c", "Urlaub 2 \xc3\x9c"},
+                      Pair{"UmlautAfterBlank", "1 \xc3\x84", "1\xc3\x84"}),
+    [](const ::testing::TestParamInfo<Pair>& info) { return std::string(info.param.name); });
+
+} // namespace
