@@ -1,0 +1,119 @@
+#include "Dialoge.h"
+#include "Dichte.h"
+#include "Fensterbeschreibung.h"
+#include "Programm.h"
+#include "Programmsymbol.h"
+#include "Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Ersetzt(std::string text, const std::string& alt, const std::string& neu)
+{
+    const std::size_t stelle = text.find(alt);
+    EXPECT_NE(stelle, std::string::npos) << alt;
+    if (stelle != std::string::npos)
+        text.replace(stelle, alt.size(), neu);
+    return text;
+}
+
+} // namespace
+
+TEST(Fensterbeschreibung, CompiledInDescriptionIsComplete)
+{
+    std::string fehler;
+    const auto fenster = Beschreibung_Lesen(Form1_Beschreibungstext(), fehler);
+    ASSERT_TRUE(fenster) << fehler;
+    EXPECT_EQ(fenster->titel, "RAW oder JPG löschen");
+    EXPECT_EQ(fenster->rahmen.breite, 454);
+    EXPECT_EQ(fenster->schrifthoehe, 16);
+    const Objektbeschreibung* timer = fenster->Finden("Timer1");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->intervall, 1000);
+    EXPECT_EQ(timer->ereignis, Ereignis::Timer1Timer);
+    EXPECT_EQ(fenster->Finden("SelectDirectoryDialog1")->beschriftung, "Select Directory");
+    EXPECT_EQ(fenster->Finden("RadioButton_JPG")->eltern, "Panel1");
+}
+
+// Each row damages the compiled-in description in one way; every one must be
+// refused with a message rather than giving a window with a hole in it.
+TEST(Fensterbeschreibung, DamagedDescriptionsAreRefused)
+{
+    const std::string gut(Form1_Beschreibungstext());
+    const struct {
+        const char* fall;
+        std::string text;
+        const char* meldung;
+    } faelle[] = {
+        {"empty", "", "no form"},
+        {"control missing", Ersetzt(gut, "Label_Hinweis kind=label bounds=19,184,183,18 caption=\"bitte Verzeichnisse wählen\"\n", ""),
+         "'Label_Hinweis' is missing"},
+        {"unknown kind", Ersetzt(gut, "kind=listbox", "kind=grid"), "unknown kind 'grid'"},
+        {"unknown handler", Ersetzt(gut, "on_click=Button_JPGClick", "on_click=Button_JPGKlick"), "unknown handler"},
+        {"event the kind lacks", Ersetzt(gut, "on_dblclick=ListBox_LoeschDblClick", "on_click=ListBox_LoeschDblClick"),
+         "no event 'on_click'"},
+        {"bounds short", Ersetzt(gut, "bounds=371,447,75,25", "bounds=371,447,75"), "exactly four numbers"},
+        {"bounds not a number", Ersetzt(gut, "bounds=371,447,75,25", "bounds=371,447,7x,25"), "whole number"},
+        {"unterminated text", Ersetzt(gut, "caption=\"anzeigen\"", "caption=\"anzeigen"), "unterminated"},
+        {"unknown field", Ersetzt(gut, "caption=\"anzeigen\"", "colour=\"red\""), "unknown field 'colour'"},
+        {"unknown parent", Ersetzt(gut, "parent=Panel1 bounds=8,3", "parent=Panel2 bounds=8,3"), "parent 'Panel2'"},
+        {"name twice", gut + "Label1 kind=label bounds=1,1,1,1\n", "used twice"},
+        {"tab twice", Ersetzt(gut, "tab=7", "tab=3"), "tab 3 used twice"},
+        {"wrong kind", Ersetzt(gut, "Label2 kind=label", "Label2 kind=button"), "wrong kind"},
+        {"timer without interval", Ersetzt(gut, "interval=1000 ", ""), "interval"},
+        {"no dialog", Ersetzt(gut, "SelectDirectoryDialog1 kind=dirdialog caption=\"Select Directory\"\n", ""),
+         "dirdialog"},
+        {"truncated", gut.substr(0, gut.find("Label_Hinweis")), "missing"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        std::string fehler;
+        EXPECT_FALSE(Beschreibung_Lesen(f.text, fehler));
+        EXPECT_NE(fehler.find(f.meldung), std::string::npos) << fehler;
+    }
+}
+
+TEST(Fensterbeschreibung, ProgramWithDamagedDescriptionStopsBeforeAnyWindow)
+{
+    testing::internal::CaptureStderr();
+    const int status = Programm_Ausfuehren("Form1 kind=form caption=\"x\"\n");
+    const std::string meldung = testing::internal::GetCapturedStderr();
+    EXPECT_NE(status, 0);
+    EXPECT_NE(meldung.find("layout"), std::string::npos) << meldung;
+}
+
+TEST(Programmsymbol, EmbeddedIconDecodes)
+{
+    GdkPixbuf* symbol = Programmsymbol_Laden();
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(symbol), 64);
+    EXPECT_EQ(gdk_pixbuf_get_height(symbol), 64);
+    g_object_unref(symbol);
+}
+
+TEST(Dichte, RoundsTheDisplayToWholeDotsPerInchAndScalesLengths)
+{
+    EXPECT_EQ(Dpi_Runden(1280, 226), 144);   // 143.86
+    EXPECT_EQ(Dpi_Runden(1280, 339), 96);    // 95.9
+    EXPECT_EQ(Dpi_Runden(1280, 0), 96);
+    EXPECT_EQ(Skaliert(454, 144), 681);
+    EXPECT_EQ(Skaliert(25, 144), 38);        // 37.5 rounds up
+    EXPECT_EQ(Skaliert(11, 144), 17);
+    EXPECT_EQ(Skaliert(454, 96), 454);
+    EXPECT_EQ(Skaliert(454, 120), 568);      // 567.5
+}
+
+TEST(Physischer_Pfad, ResolvesLinksAndDropsTrailingSlashes)
+{
+    Sandbox s;
+    s.Anlegen({Verz("echt/JPG"), Link("link", "echt")});
+    const std::string echt = Physischer_Pfad(s.Pfad("echt/JPG"));
+    EXPECT_EQ(Physischer_Pfad(s.Pfad("link/JPG")), echt);
+    EXPECT_EQ(Physischer_Pfad(s.Pfad("link/JPG/")), echt);
+    EXPECT_EQ(Physischer_Pfad("/"), "/");
+    EXPECT_EQ(Physischer_Pfad("//"), "/");
+    EXPECT_EQ(Physischer_Pfad(s.Pfad("weg/")), s.Pfad("weg"));
+}

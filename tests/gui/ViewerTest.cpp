@@ -1,0 +1,121 @@
+#include "Sandbox.h"
+#include "Viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+
+void Skript(Sandbox& s, const std::string& pfad, const std::string& rumpf)
+{
+    s.Datei(pfad, "#!/bin/sh\n" + rumpf + "\n");
+    s.Rechte(pfad, 0755);
+}
+
+std::string Lesen(const std::string& pfad)
+{
+    std::ifstream datei(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
+}
+
+// Run_Viewer blocks by design; a hang must fail the test, not the suite.
+bool Viewer_Mit_Frist(const std::string& viewer, const std::string& datei)
+{
+    auto lauf = std::async(std::launch::async, [&] { return Run_Viewer(viewer, datei); });
+    if (lauf.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "Run_Viewer did not return within 30 s";
+        std::quick_exit(1);
+    }
+    return lauf.get();
+}
+
+} // namespace
+
+TEST(Find_Viewer, TakesTheFirstExecutableOpenOfAbsoluteSearchPathEntries)
+{
+    Sandbox s;
+    s.Anlegen({Verz("leer"), Verz("a"), Verz("b"), Verz("privat"), Verz("nicht_ausfuehrbar"), Verz("verz/open")});
+    Skript(s, "a/open", "exit 0");
+    Skript(s, "b/open", "exit 0");
+    Skript(s, "privat/open", "exit 0");
+    s.Datei("nicht_ausfuehrbar/open", "#!/bin/sh\n");
+    const std::string a = s.Pfad("a");
+    const std::string b = s.Pfad("b");
+    const std::string privat = s.Pfad("privat");
+    const std::string keins = s.Pfad("leer");
+
+    const struct {
+        const char* fall;
+        std::string path;
+        std::string privat;
+        std::string erwartet;
+    } faelle[] = {
+        {"first match wins", a + ":" + b, privat, a + "/open"},
+        {"trailing slash in entry", a + "/:" + b, privat, a + "/open"},
+        {"not executable skipped", s.Pfad("nicht_ausfuehrbar") + ":" + b, privat, b + "/open"},
+        {"directory named open skipped", s.Pfad("verz") + ":" + b, privat, b + "/open"},
+        {"private fallback", keins, privat, privat + "/open"},
+        {"nothing anywhere", keins, keins, ""},
+        {"no private dir given", keins, "", ""},
+        {"empty entries skipped", "::" + keins, "", ""},
+        {"relative entry skipped", "a", "", ""},
+    };
+    // The relative entry would resolve against the working directory.
+    ASSERT_EQ(chdir(s.Wurzel().c_str()), 0);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        EXPECT_EQ(Find_Viewer(f.path.c_str(), f.privat), f.erwartet);
+    }
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(Run_Viewer, PassesThePathAsItsOnlyArgumentWithStdinFromDevNull)
+{
+    Sandbox s;
+    const std::string protokoll = s.Pfad("protokoll");
+    Skript(s, "open", "printf '%s\\n' \"$#\" > '" + protokoll + "'\n"
+                      "printf '%s' \"$1\" >> '" + protokoll + "'\n"
+                      "readlink /proc/self/fd/0 > '" + protokoll + ".stdin'");
+    for (const std::string name : {"Tom's Bild 1.CR3", "a\"b $(x) `y` ;*.CR3", "nicht-utf8-\xff\xfe.CR3"}) {
+        SCOPED_TRACE(name);
+        const std::string datei = s.Pfad(name);
+        EXPECT_TRUE(Viewer_Mit_Frist(s.Pfad("open"), datei));
+        EXPECT_EQ(Lesen(protokoll), "1\n" + datei);
+        EXPECT_EQ(Lesen(protokoll + ".stdin"), "/dev/null\n");
+    }
+}
+
+TEST(Run_Viewer, TalkativeChildNeverBlocks)
+{
+    Sandbox s;
+    // Far more than a pipe holds, on both streams, interleaved.
+    Skript(s, "open", "i=0; while [ $i -lt 64 ]; do head -c 65536 /dev/zero; head -c 65536 /dev/zero >&2; "
+                      "i=$((i+1)); done");
+    EXPECT_TRUE(Viewer_Mit_Frist(s.Pfad("open"), "/x.CR3"));
+}
+
+// A launcher that leaves a viewer running with the pipes still open returns at
+// once; waiting for the pipes to close would freeze the window until the
+// viewer is closed.
+TEST(Run_Viewer, ReturnsWhenTheLauncherExitsEvenIfItsViewerKeepsThePipes)
+{
+    Sandbox s;
+    const std::string pid_datei = s.Pfad("viewer.pid");
+    Skript(s, "open", "sleep 60 & echo $! > '" + pid_datei + "'");
+    EXPECT_TRUE(Viewer_Mit_Frist(s.Pfad("open"), "/x.CR3"));
+    const std::string pid = Lesen(pid_datei);
+    ASSERT_FALSE(pid.empty());
+    kill(std::stoi(pid), SIGTERM);
+}
+
+TEST(Run_Viewer, MissingViewerIsReportedAsNotStarted)
+{
+    Sandbox s;
+    EXPECT_FALSE(Viewer_Mit_Frist(s.Pfad("gibt-es-nicht/open"), "/x.CR3"));
+}
