@@ -45,9 +45,9 @@ void ListDirectory(std::string_view directory, const MaskList& masks, StringList
     while (!prefix.empty() && prefix.back() == '/')
         prefix.remove_suffix(1);
 
-    // Collected apart from `out` so that a read error midway leaves `out`
-    // untouched: half a listing would make the missing half look orphaned.
-    StringList found;
+    // A read error midway takes back what this listing added to `out`:
+    // half a listing would make the missing half look orphaned.
+    const std::size_t count_before = out.Count();
     // The entry type from readdir is trusted only once one stat of this
     // directory has succeeded: a directory that can be read but not searched
     // reports types, yet none of its entries can be examined.
@@ -59,8 +59,8 @@ void ListDirectory(std::string_view directory, const MaskList& masks, StringList
         const dirent* entry = readdir(closer.dir);
         if (entry == nullptr) {
             if (errno != 0)
-                return;
-            break;
+                out.Truncate(count_before);
+            return;
         }
         const char* name = entry->d_name;
         if (IsDot(name))
@@ -81,10 +81,6 @@ void ListDirectory(std::string_view directory, const MaskList& masks, StringList
         }
         entry_path.resize(prefix.size() + 1);
         entry_path.append(name_view);
-        found.Add(entry_path);
+        out.Add(entry_path);
     }
-    if (out.Empty())
-        out.Swap(found);
-    else
-        out.AddStrings(found);
 }

@@ -177,18 +177,62 @@ MaskList::MaskList(std::string_view masks)
             mask.suffix_only = mask.pattern.size() >= 1 && mask.pattern[0] == U'*';
             for (std::size_t k = 1; k < mask.pattern.size() && mask.suffix_only; ++k)
                 mask.suffix_only = IsPlain(mask.pattern[k]);
+            mask.has_ascii_tail = mask.suffix_only;
+            for (std::size_t k = 1; k < mask.pattern.size() && mask.has_ascii_tail; ++k) {
+                mask.has_ascii_tail = mask.pattern[k] < 0x80;
+                mask.ascii_tail.push_back(static_cast<char>(mask.pattern[k]));
+            }
             masks_.push_back(std::move(mask));
         }
         start = end + 1;
     }
 }
 
+namespace {
+
+enum class TailMatch { No, Yes, Undecided };
+
+// The last bytes of a name against a lower-case ASCII tail. When those bytes
+// are ASCII they are the name's last code points whatever precedes them (an
+// ASCII byte never continues a UTF-8 sequence), and only ASCII folds to
+// ASCII among them; any other byte leaves the decision to the decoder,
+// because a non-ASCII letter may lower-case to ASCII (KELVIN SIGN to 'k').
+TailMatch MatchAsciiTail(std::string_view name, const std::string& tail)
+{
+    // Fewer bytes than the tail has characters: fewer characters, too.
+    if (name.size() < tail.size())
+        return TailMatch::No;
+    const char* end = name.data() + (name.size() - tail.size());
+    bool equal = true;
+    for (std::size_t k = 0; k < tail.size(); ++k) {
+        const auto b = static_cast<unsigned char>(end[k]);
+        if (b >= 0x80)
+            return TailMatch::Undecided;
+        const char lower = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+        equal = equal && lower == tail[k];
+    }
+    return equal ? TailMatch::Yes : TailMatch::No;
+}
+
+} // namespace
+
 bool MaskList::Matches(std::string_view name) const
 {
     thread_local std::u32string lowered;
-    LowerCaseCodePoints(name, lowered);
-    const std::u32string_view view(lowered);
+    bool decoded = false;
     for (const Mask& mask : masks_) {
+        if (mask.has_ascii_tail) {
+            const TailMatch m = MatchAsciiTail(name, mask.ascii_tail);
+            if (m == TailMatch::Yes)
+                return true;
+            if (m == TailMatch::No)
+                continue;
+        }
+        if (!decoded) {
+            LowerCaseCodePoints(name, lowered);
+            decoded = true;
+        }
+        const std::u32string_view view(lowered);
         if (mask.suffix_only) {
             const std::u32string_view tail = std::u32string_view(mask.pattern).substr(1);
             if (view.size() >= tail.size() && view.substr(view.size() - tail.size()) == tail)

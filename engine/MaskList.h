@@ -21,6 +21,11 @@ private:
         // Set when the pattern is '*' followed by plain characters only:
         // then matching is a suffix comparison.
         bool suffix_only = false;
+        // For a suffix-only pattern whose tail is ASCII: the tail's bytes,
+        // lower-cased, compared against a name's last bytes when those are
+        // ASCII too, without decoding the name.
+        std::string ascii_tail;
+        bool has_ascii_tail = false;
     };
     std::vector<Mask> masks_;
 };

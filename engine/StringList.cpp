@@ -2,43 +2,80 @@
 
 #include <utility>
 
+StringList::Store& StringList::Own()
+{
+    if (!store_)
+        store_ = std::make_shared<Store>();
+    else if (store_.use_count() > 1)
+        store_ = std::make_shared<Store>(*store_);
+    return *store_;
+}
+
 void StringList::Clear()
 {
-    data_.clear();
-    ends_.clear();
+    // A store of our own keeps its capacity: a poll refills the same list
+    // with about as many paths, and fresh pages cost a fault each.
+    if (store_ && store_.use_count() == 1) {
+        store_->data.clear();
+        store_->ends.clear();
+    } else {
+        store_.reset();
+    }
 }
 
 void StringList::Add(std::string_view text)
 {
-    data_.append(text);
-    ends_.push_back(data_.size());
+    Store& s = Own();
+    s.data.append(text);
+    s.ends.push_back(s.data.size());
 }
 
 void StringList::AddStrings(const StringList& other)
 {
-    const std::size_t base = data_.size();
-    data_.append(other.data_);
-    ends_.reserve(ends_.size() + other.ends_.size());
-    for (std::size_t end : other.ends_)
-        ends_.push_back(base + end);
+    if (other.Empty())
+        return;
+    if (Empty()) {
+        store_ = other.store_;
+        return;
+    }
+    // Holding the other store keeps it alive and unchanged while ours is
+    // made our own, also when both are the same list.
+    const std::shared_ptr<const Store> keep = other.store_;
+    Store& s = Own();
+    const Store& o = *keep;
+    const std::size_t base = s.data.size();
+    s.data.append(o.data);
+    s.ends.reserve(s.ends.size() + o.ends.size());
+    for (std::size_t end : o.ends)
+        s.ends.push_back(base + end);
 }
 
 void StringList::Reserve(std::size_t entries, std::size_t bytes)
 {
-    ends_.reserve(entries);
-    data_.reserve(bytes);
+    Store& s = Own();
+    s.ends.reserve(entries);
+    s.data.reserve(bytes);
+}
+
+void StringList::Truncate(std::size_t count)
+{
+    if (count >= Count())
+        return;
+    Store& s = Own();
+    s.ends.resize(count);
+    s.data.resize(count == 0 ? 0 : s.ends.back());
 }
 
 std::string_view StringList::operator[](std::size_t index) const
 {
-    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(data_).substr(begin, ends_[index] - begin);
+    const std::vector<std::size_t>& ends = store_->ends;
+    const std::size_t begin = index == 0 ? 0 : ends[index - 1];
+    return std::string_view(store_->data).substr(begin, ends[index] - begin);
 }
 
 void StringList::Swap(StringList& other) noexcept
 {
-    data_.swap(other.data_);
-    ends_.swap(other.ends_);
+    store_.swap(other.store_);
 }
 
 std::vector<std::string> StringList::ToVector() const

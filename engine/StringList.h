@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,24 +9,38 @@
 // An ordered list of byte strings kept in one buffer, so a million paths
 // cost their own bytes plus one offset each instead of a heap block apiece.
 // Entries are returned as views; a view stays valid until the list changes.
+//
+// Appending a whole list to an empty one shares the other's storage instead
+// of copying it: a side's file list and the unfiltered search result are
+// usually the same million paths. Whichever list changes first gets its own
+// copy, so sharing is never visible.
 class StringList {
 public:
     void Clear();
     void Add(std::string_view text);
     void AddStrings(const StringList& other);
     void Reserve(std::size_t entries, std::size_t bytes);
+    // Drops the entries from `count` on.
+    void Truncate(std::size_t count);
 
-    std::size_t Count() const { return ends_.size(); }
-    bool Empty() const { return ends_.empty(); }
+    std::size_t Count() const { return store_ ? store_->ends.size() : 0; }
+    bool Empty() const { return Count() == 0; }
     std::string_view operator[](std::size_t index) const;
 
     // Bytes held by the entries themselves, without bookkeeping.
-    std::size_t TextBytes() const { return data_.size(); }
+    std::size_t TextBytes() const { return store_ ? store_->data.size() : 0; }
     void Swap(StringList& other) noexcept;
 
     std::vector<std::string> ToVector() const;
 
 private:
-    std::string data_;
-    std::vector<std::size_t> ends_;
+    struct Store {
+        std::string data;
+        std::vector<std::size_t> ends;
+    };
+    // The store this list may change in place: a new one when there is none
+    // or when it is shared with another list.
+    Store& Own();
+
+    std::shared_ptr<Store> store_;
 };
