@@ -1,8 +1,9 @@
-// The viewer out of the box: a program named `open` on PATH is used when
-// there is one; otherwise the launcher from the program's private directory,
-// which hands the file to xdg-open.  The launcher tested here is the very file
-// that gets installed (data/open); the xdg-open and the user's `open` are
-// fakes that record the arguments they receive.
+// The viewer out of the box, along the route of a double click: a program
+// named `open` on PATH is used when there is one; otherwise the launcher from
+// the program's private directory, which hands the file to xdg-open.  The
+// launcher tested here is the very file that gets installed (data/open); the
+// xdg-open and the user's `open` are fakes that record what they receive.
+// How Find_Viewer searches PATH is tested with the window's own tests.
 #include "Sandbox.h"
 #include "Viewer.h"
 
@@ -19,7 +20,6 @@
 #include <vector>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -116,40 +116,6 @@ public:
 private:
     std::string saved_;
 };
-
-TEST_F(ViewerFallback, PrivateLauncherIsChosenExactlyWhenPathHasNoOpen)
-{
-    box.Anlegen({Verz("notexec"), Verz("cwd")});
-    box.Datei("notexec/open", "#!/bin/sh\n");
-    box.Anlegen(Verz("dironly/open"));
-    Executable("cwd/open", Recorder);
-    const std::string user = box.Pfad("user/open");
-    const std::string fallback = box.Pfad("private/open");
-    struct Case {
-        const char* name;
-        std::string path_env;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"user_open_only", box.Pfad("user"), user},
-        {"user_open_before_other_dirs", box.Pfad("user") + ":" + box.Pfad("desktop"), user},
-        {"user_open_after_other_dirs", box.Pfad("desktop") + ":" + box.Pfad("user"), user},
-        {"no_open_on_path", box.Pfad("desktop"), fallback},
-        {"empty_path", "", fallback},
-        {"open_not_executable", box.Pfad("notexec"), fallback},
-        {"open_is_a_directory", box.Pfad("dironly"), fallback},
-        // A picture folder that happens to be the working directory must
-        // never supply the program that is run.
-        {"open_only_in_working_directory", ".:" + box.Pfad("desktop") + "::", fallback},
-    };
-    const std::string previous = g_get_current_dir();
-    ASSERT_EQ(chdir(box.Pfad("cwd").c_str()), 0);
-    for (const Case& c : cases)
-        EXPECT_EQ(Find_Viewer(c.path_env.c_str(), box.Pfad("private")), c.expected) << c.name;
-    ASSERT_EQ(chdir(previous.c_str()), 0);
-
-    EXPECT_EQ(Find_Viewer(box.Pfad("desktop").c_str(), box.Pfad("empty")), "") << "no open anywhere";
-}
 
 TEST_F(ViewerFallback, LauncherHandsThePathToXdgOpenAsItsOneArgument)
 {
