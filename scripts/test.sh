@@ -6,3 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure --no-tests=error -j2
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short bounded run of every fuzz target.
+bash scripts/test-sanitize.sh
+bash scripts/fuzz.sh 30
