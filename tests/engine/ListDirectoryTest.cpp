@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <gmock/gmock.h>
+#include <ostream>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -132,6 +133,12 @@ struct FilterFall {
     bool filter;
     bool bleibt;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FilterFall& f, std::ostream* os)
+{
+    *os << f.titel;
+}
 
 class Ziffernfilter : public DateienSuchen, public ::testing::WithParamInterface<FilterFall> {};
 

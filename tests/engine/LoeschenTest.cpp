@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <gmock/gmock.h>
+#include <ostream>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -65,6 +66,12 @@ struct Stoerung {
     std::string ergebnis;
     std::vector<std::string> weg;           // entries gone afterwards ('@' marks a link)
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Stoerung& f, std::ostream* os)
+{
+    *os << f.titel;
+}
 
 class LoeschenMitStoerung : public Loeschen, public ::testing::WithParamInterface<Stoerung> {};
 

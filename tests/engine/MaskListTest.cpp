@@ -2,6 +2,7 @@
 #include "Vergleichszustand.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,12 @@ struct Fall {
     std::string name;
     bool passt;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Fall& f, std::ostream* os)
+{
+    *os << f.titel;
+}
 
 class MaskListFall : public ::testing::TestWithParam<Fall> {};
 

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <gmock/gmock.h>
+#include <ostream>
 
 using ::testing::ElementsAre;
 
@@ -58,6 +59,12 @@ struct LocaleFall {
     std::string b;
     int erwartet;   // -1, 0, 1, or kBeliebig where only agreement matters
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LocaleFall& f, std::ostream* os)
+{
+    *os << f.titel;
+}
 
 constexpr int kBeliebig = 2;
 

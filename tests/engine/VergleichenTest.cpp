@@ -2,6 +2,7 @@
 #include "Texte.h"
 
 #include <gmock/gmock.h>
+#include <ostream>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -36,6 +37,12 @@ struct Auswertung {
     std::string label_loeschen;
     std::string knopf;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Auswertung& f, std::ostream* os)
+{
+    *os << f.titel;
+}
 
 class Vergleichen : public Paar, public ::testing::WithParamInterface<Auswertung> {};
 
