@@ -44,6 +44,10 @@ fi
 
 export DISPLAY=":$(cat "$tmp/display")"
 unset WAYLAND_DISPLAY XAUTHORITY
+# The toolkit keeps recent files and bookmarks under the home directory; a
+# test run leaves the real one alone.
+export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/.local/share" XDG_CONFIG_HOME="$tmp/home/.config"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 set +e
 "$@"
 status=$?
