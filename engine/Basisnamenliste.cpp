@@ -17,10 +17,36 @@ bool Basisname(std::string_view pfad, std::string_view& basisname)
     return true;
 }
 
+namespace {
+
+// Up to eight key bytes as one big-endian number, zero-padded. Keys hold no
+// NUL byte, so comparing these numbers orders as comparing the bytes does,
+// and a shorter key compares as the prefix it is.
+std::uint64_t Acht_Bytes(std::string_view key, std::size_t von)
+{
+    std::uint64_t v = 0;
+    for (std::size_t i = von; i < von + 8; ++i)
+        v = (v << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return v;
+}
+
+constexpr std::size_t Kopflaenge = 24;
+
+// One name to sort: its key's first bytes inline, so that most comparisons
+// of a million names never reach the keys themselves, and its position in
+// file-list order.
+struct Satz {
+    std::uint64_t kopf[3];
+    std::uint32_t index;
+};
+
+} // namespace
+
 void Basisnamenliste::Clear()
 {
     namen_.Clear();
     schluessel_.Clear();
+    eintrag_.clear();
     nach_schluessel_.clear();
 }
 
@@ -28,46 +54,61 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
 {
     Clear();
 
-    // Keys first, in file-list order; then a stable sort so that among equal
-    // names the first in file-list order comes first and is the one kept.
-    StringList schluessel;
-    std::vector<std::uint32_t> pfad_index;
-    pfad_index.reserve(pfade.Count());
+    std::vector<Satz> saetze;
+    saetze.reserve(pfade.Count());
     std::string key;
     for (std::size_t i = 0; i < pfade.Count(); ++i) {
         std::string_view name;
         if (!Basisname(pfade[i], name))
             continue;
         schluessel_bilden.Key(name, key);
-        schluessel.Add(key);
-        pfad_index.push_back(static_cast<std::uint32_t>(i));
+        saetze.push_back({{Acht_Bytes(key, 0), Acht_Bytes(key, 8), Acht_Bytes(key, 16)},
+                          static_cast<std::uint32_t>(namen_.Count())});
+        namen_.Add(name);
+        schluessel_.Add(key);
     }
 
-    std::vector<std::uint32_t> ordnung(pfad_index.size());
-    for (std::size_t k = 0; k < ordnung.size(); ++k)
-        ordnung[k] = static_cast<std::uint32_t>(k);
-    std::stable_sort(ordnung.begin(), ordnung.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return CompareKeys(schluessel[a], schluessel[b]) < 0; });
+    // By key, and among equal keys by file-list order, so that the first
+    // name in file-list order is the one kept.
+    auto rest = [&](const Satz& s) {
+        const std::string_view k = schluessel_[s.index];
+        return k.substr(std::min(Kopflaenge, k.size()));
+    };
+    auto schluessel_vergleich = [&](const Satz& a, const Satz& b) {
+        for (int w = 0; w < 3; ++w)
+            if (a.kopf[w] != b.kopf[w])
+                return a.kopf[w] < b.kopf[w] ? -1 : 1;
+        return CompareKeys(rest(a), rest(b));
+    };
+    std::sort(saetze.begin(), saetze.end(), [&](const Satz& a, const Satz& b) {
+        const int c = schluessel_vergleich(a, b);
+        return c != 0 ? c < 0 : a.index < b.index;
+    });
+    eintrag_.reserve(saetze.size());
+    for (std::size_t k = 0; k < saetze.size(); ++k)
+        if (k == 0 || schluessel_vergleich(saetze[k - 1], saetze[k]) != 0)
+            eintrag_.push_back(saetze[k].index);
+    std::vector<Satz>().swap(saetze);
 
-    std::vector<std::uint32_t> behalten;
-    behalten.reserve(ordnung.size());
-    for (std::size_t k = 0; k < ordnung.size(); ++k)
-        if (k == 0 || CompareKeys(schluessel[ordnung[k - 1]], schluessel[ordnung[k]]) != 0)
-            behalten.push_back(ordnung[k]);
+    if (schluessel_bilden.IdentityCollation())
+        return;
 
     // Equal keys find equal names reliably, but glibc's strxfrm and strcoll
     // disagree on the order of some texts ("2-A" and "-2A", "1 Ä" and "1Ä"),
     // and the list is in strcoll's order. Key order is nearly that order, so
     // an insertion sort on the upper-cased names settles it with about one
     // strcoll per name; should it need many moves, a full sort takes over.
-    std::vector<std::string> gross(behalten.size());
-    for (std::size_t k = 0; k < behalten.size(); ++k) {
-        std::string_view name;
-        Basisname(pfade[pfad_index[behalten[k]]], name);
-        schluessel_bilden.UpperCase(name, gross[k]);
+    // Where the locale collates by bytes, the key is the upper-cased name
+    // and the two orders are one.
+    StringList gross;
+    std::string text;
+    for (const std::uint32_t e : eintrag_) {
+        schluessel_bilden.UpperCase(namen_[e], text);
+        text.push_back('\0');
+        gross.Add(text);
     }
-    auto vor = [&](std::uint32_t a, std::uint32_t b) { return std::strcoll(gross[a].c_str(), gross[b].c_str()) < 0; };
-    std::vector<std::uint32_t> reihe(behalten.size());
+    auto vor = [&](std::uint32_t a, std::uint32_t b) { return std::strcoll(gross[a].data(), gross[b].data()) < 0; };
+    std::vector<std::uint32_t> reihe(eintrag_.size());
     for (std::size_t k = 0; k < reihe.size(); ++k)
         reihe[k] = static_cast<std::uint32_t>(k);
     std::size_t zuege = 0;
@@ -78,24 +119,22 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
         std::stable_sort(reihe.begin(), reihe.end(), vor);
 
     // Lookups go by key order, which stays consistent with key equality.
+    std::vector<std::uint32_t> nach_strcoll(reihe.size());
     nach_schluessel_.assign(reihe.size(), 0);
     for (std::size_t k = 0; k < reihe.size(); ++k) {
-        const std::uint32_t e = behalten[reihe[k]];
-        std::string_view name;
-        Basisname(pfade[pfad_index[e]], name);
-        namen_.Add(name);
-        schluessel_.Add(schluessel[e]);
+        nach_strcoll[k] = eintrag_[reihe[k]];
         nach_schluessel_[reihe[k]] = static_cast<std::uint32_t>(k);
     }
+    eintrag_.swap(nach_strcoll);
 }
 
 bool Basisnamenliste::Enthaelt(std::string_view schluessel) const
 {
     std::size_t lo = 0;
-    std::size_t hi = nach_schluessel_.size();
+    std::size_t hi = Count();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        const int c = CompareKeys(schluessel_[nach_schluessel_[mid]], schluessel);
+        const int c = CompareKeys(Schluessel(Nach_Schluessel(mid)), schluessel);
         if (c == 0)
             return true;
         if (c < 0)

@@ -20,16 +20,26 @@ public:
     void Clear();
     void Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel);
 
-    std::size_t Count() const { return namen_.Count(); }
-    std::string_view operator[](std::size_t index) const { return namen_[index]; }
-    std::string_view Schluessel(std::size_t index) const { return schluessel_[index]; }
+    std::size_t Count() const { return eintrag_.size(); }
+    std::string_view operator[](std::size_t index) const { return namen_[eintrag_[index]]; }
+    std::string_view Schluessel(std::size_t index) const { return schluessel_[eintrag_[index]]; }
+
+    // The position in this list of the entry that comes k-th in key order.
+    // Key order equals list order except under locales whose strxfrm orders
+    // some texts unlike strcoll.
+    std::size_t Nach_Schluessel(std::size_t k) const { return nach_schluessel_.empty() ? k : nach_schluessel_[k]; }
 
     // Binary search by comparison key.
     bool Enthaelt(std::string_view schluessel) const;
 
 private:
+    // Names and keys stay in file-list order, where they were made, so that
+    // a million of them are written once, front to back, and never copied;
+    // eintrag_ lists the kept ones in list order.
     StringList namen_;
     StringList schluessel_;
-    // Positions of namen_ in key order, for the binary search.
+    std::vector<std::uint32_t> eintrag_;
+    // Positions in the list in key order, for the binary search; empty when
+    // the two orders are the same.
     std::vector<std::uint32_t> nach_schluessel_;
 };

@@ -23,6 +23,10 @@ public:
     // Only the upper-casing step, exposed for tests and fuzzing.
     void UpperCase(std::string_view name, std::string& out) const;
 
+    // True when the locale collates by bytes (C, POSIX, C.UTF-8): a key is
+    // then the upper-cased name itself, and key order is strcoll's order.
+    bool IdentityCollation() const { return identity_collation_; }
+
 private:
     // For each ASCII byte the bytes of its upper-case form, when that byte
     // is a character on its own in the locale's encoding.

@@ -68,9 +68,9 @@ void StringList::Truncate(std::size_t count)
 
 std::string_view StringList::operator[](std::size_t index) const
 {
-    const std::vector<std::size_t>& ends = store_->ends;
+    const auto& ends = store_->ends;
     const std::size_t begin = index == 0 ? 0 : ends[index - 1];
-    return std::string_view(store_->data).substr(begin, ends[index] - begin);
+    return std::string_view(store_->data.data() + begin, ends[index] - begin);
 }
 
 void StringList::Swap(StringList& other) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BigBufferAllocator.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -35,8 +37,8 @@ public:
 
 private:
     struct Store {
-        std::string data;
-        std::vector<std::size_t> ends;
+        std::basic_string<char, std::char_traits<char>, BigBufferAllocator<char>> data;
+        std::vector<std::size_t, BigBufferAllocator<std::size_t>> ends;
     };
     // The store this list may change in place: a new one when there is none
     // or when it is shared with another list.

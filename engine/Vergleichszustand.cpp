@@ -2,6 +2,7 @@
 
 #include "ListDirectory.h"
 #include "MaskList.h"
+#include "NameIndex.h"
 #include "NameKey.h"
 #include "Texte.h"
 
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <ctime>
 #include <string>
-#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
@@ -77,9 +77,10 @@ Vergleichszustand::Seite Vergleichszustand::Seite_Von(bool raw)
 void Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis, std::string_view Maske,
                                        bool Filter)
 {
-    StringList neu;
-    ListDirectory(Verzeichnis, MaskList(Maske), neu);
-    Fundliste.Swap(neu);
+    // Filled in place: after a poll has let go of the previous result, its
+    // buffer is reused instead of faulting in fresh pages.
+    Fundliste.Clear();
+    ListDirectory(Verzeichnis, MaskList(Maske), Fundliste);
 
     const bool jpg_maske = Maske.find(".jp") != std::string_view::npos || Maske.find(".JP") != std::string_view::npos;
     if (jpg_maske && Filter) {
@@ -140,11 +141,24 @@ void Vergleichszustand::Vergleichen()
     else
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Mehr_RAW);
 
+    // Both lists hold each key once; walking both in key order finds the
+    // names of one side missing on the other in one pass, and the names are
+    // then taken in the side's own list order.
     Kandidaten.Clear();
     const Basisnamenliste& seite = Modus_RAW ? Namen_RAW : Namen_JPG;
     const Basisnamenliste& partner = Modus_RAW ? Namen_JPG : Namen_RAW;
+    std::vector<bool> fehlt(seite.Count(), false);
+    std::size_t p = 0;
+    for (std::size_t k = 0; k < seite.Count(); ++k) {
+        const std::size_t i = seite.Nach_Schluessel(k);
+        const std::string_view schluessel = seite.Schluessel(i);
+        int c = -1;
+        while (p < partner.Count() && (c = CompareKeys(partner.Schluessel(partner.Nach_Schluessel(p)), schluessel)) < 0)
+            ++p;
+        fehlt[i] = p == partner.Count() || c != 0;
+    }
     for (std::size_t i = 0; i < seite.Count(); ++i)
-        if (!partner.Enthaelt(seite.Schluessel(i)))
+        if (fehlt[i])
             Kandidaten.Add(seite[i]);
     Zahl_Kandidaten = Anzahl(Kandidaten);
 
@@ -174,28 +188,38 @@ void Vergleichszustand::Loeschliste_Bilden()
 
     // Files grouped by candidate in one pass over the side, then emitted
     // candidate by candidate: the order of a loop over candidates with an
-    // inner loop over the files, without its quadratic cost.
-    std::unordered_map<std::string_view, std::size_t> gruppe_von;
-    gruppe_von.reserve(Kandidaten.Count());
-    for (std::size_t k = 0; k < Kandidaten.Count(); ++k)
-        if (!Kandidaten[k].empty())
-            gruppe_von.emplace(Kandidaten[k], gruppe_von.size());
-
-    std::vector<std::vector<std::uint32_t>> gruppen(gruppe_von.size());
+    // inner loop over the files, without its quadratic cost. A group is
+    // named by the first candidate of its name; an empty candidate matches
+    // nothing.
+    const NameIndex gruppe_von(Kandidaten);
+    std::vector<std::uint32_t> anfang(Kandidaten.Count() + 1, 0);
+    std::vector<std::uint32_t> treffer_gruppe;
+    std::vector<std::uint32_t> treffer_datei;
     for (std::size_t i = 0; i < dateien.Count(); ++i) {
         std::string_view name;
-        if (!Basisname(dateien[i], name))
+        if (!Basisname(dateien[i], name) || name.empty())
             continue;
-        const auto treffer = gruppe_von.find(name);
-        if (treffer != gruppe_von.end())
-            gruppen[treffer->second].push_back(static_cast<std::uint32_t>(i));
+        const std::size_t g = gruppe_von.Find(name);
+        if (g == NameIndex::npos)
+            continue;
+        treffer_gruppe.push_back(static_cast<std::uint32_t>(g));
+        treffer_datei.push_back(static_cast<std::uint32_t>(i));
+        ++anfang[g + 1];
+    }
+    for (std::size_t g = 0; g < Kandidaten.Count(); ++g)
+        anfang[g + 1] += anfang[g];
+    std::vector<std::uint32_t> nach_gruppe(treffer_datei.size());
+    {
+        std::vector<std::uint32_t> frei(anfang.begin(), anfang.end() - 1);
+        for (std::size_t t = 0; t < treffer_datei.size(); ++t)
+            nach_gruppe[frei[treffer_gruppe[t]]++] = treffer_datei[t];
     }
     for (std::size_t k = 0; k < Kandidaten.Count(); ++k) {
-        const auto treffer = gruppe_von.find(Kandidaten[k]);
-        if (Kandidaten[k].empty() || treffer == gruppe_von.end())
+        if (Kandidaten[k].empty())
             continue;
-        for (const std::uint32_t i : gruppen[treffer->second])
-            Loeschliste.Add(dateien[i]);
+        const std::size_t g = gruppe_von.Find(Kandidaten[k]);
+        for (std::uint32_t t = anfang[g]; t < anfang[g + 1]; ++t)
+            Loeschliste.Add(dateien[nach_gruppe[t]]);
     }
     Zahl_Loesch = Anzahl(Loeschliste);
 
