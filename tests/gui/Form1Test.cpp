@@ -521,3 +521,18 @@ TEST_F(Form1Test, DoubleClickStartsOpenWithTheRowsPath)
     EXPECT_FALSE(sandbox.Existiert("open.args"));
     setenv("PATH", alter_path.c_str(), 1);
 }
+
+// The chooser's answer is the physical directory: the root stays "/", and a
+// directory reached through a link is shown and searched under its target.
+TEST_F(Form1Test, ChosenDirectoryIsPhysical)
+{
+    Paar_Anlegen(2, 0);
+    sandbox.Anlegen({Link("zu_jpg", "JPG")});
+
+    Verzeichnis_Waehlen("Button_JPG", "/");
+    EXPECT_EQ(Text("Label_JPG"), "//");
+
+    Verzeichnis_Waehlen("Button_JPG", sandbox.Pfad("zu_jpg"));
+    EXPECT_EQ(Text("Label_JPG"), jpg + "/");
+    EXPECT_EQ(Text("Label_JPGZahl"), "2");
+}
