@@ -339,7 +339,7 @@ int RunMain(int argc, char** argv)
     }
 #ifdef RJL_BENCH_WITH_WINDOW
     if (fill_rows > 0)
-        PrintFillRatio(argv[0], fill_rows);
+        PrintFillRatio(fill_rows);
 #else
     if (fill_rows > 0)
         std::printf("list fill: not measured, the window is not built\n");
