@@ -156,90 +156,12 @@ void TForm1::Aufbauen(const Fensterbeschreibung& beschreibung, int dpi)
         const std::size_t index = static_cast<std::size_t>(*objekt.element);
         const std::string& schrift = objekt.schrift.empty() ? beschreibung.schrift : objekt.schrift;
         const int schrifthoehe = s(objekt.schrifthoehe > 0 ? objekt.schrifthoehe : beschreibung.schrifthoehe);
-        GtkWidget* widget = nullptr;
-        GtkWidget* label = nullptr;
-        bool feste_groesse = true;
-        bool breite_nach_inhalt = false;
-
-        switch (objekt.art) {
-        case Art::Label:
-            label = Beschriftung_Neu(objekt.beschriftung, false);
-            if (objekt.feste_groesse) {
-                // Its own X window clips text that does not fit the box.
-                widget = gtk_event_box_new();
-                gtk_container_add(GTK_CONTAINER(widget), label);
-            } else {
-                widget = label;
-                feste_groesse = false;
-            }
-            break;
-        case Art::Button:
-        case Art::BitBtn:
-            widget = gtk_button_new();
-            label = Beschriftung_Neu(objekt.beschriftung, true);
-            gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
-            if (objekt.art == Art::BitBtn && !objekt.symbol.empty()) {
-                GtkWidget* reihe = gtk_hbox_new(FALSE, s(4));
-                GtkWidget* bild = gtk_image_new_from_stock(objekt.symbol.c_str(), GTK_ICON_SIZE_BUTTON);
-                gtk_box_pack_start(GTK_BOX(reihe), bild, FALSE, FALSE, 0);
-                gtk_box_pack_start(GTK_BOX(reihe), label, FALSE, FALSE, 0);
-                GtkWidget* mitte = gtk_alignment_new(0.5f, 0.5f, 0.0f, 0.0f);
-                gtk_container_add(GTK_CONTAINER(mitte), reihe);
-                gtk_container_add(GTK_CONTAINER(widget), mitte);
-            } else {
-                gtk_misc_set_alignment(GTK_MISC(label), 0.5f, 0.5f);
-                gtk_container_add(GTK_CONTAINER(widget), label);
-            }
-            gtk_widget_set_receives_default(widget, TRUE);
-            ist_knopf_[index] = true;
-            break;
-        case Art::CheckBox:
-        case Art::RadioButton:
-            if (objekt.art == Art::CheckBox) {
-                widget = gtk_check_button_new();
-            } else {
-                widget = gtk_radio_button_new(radiogruppe);
-                radiogruppe = gtk_radio_button_get_group(GTK_RADIO_BUTTON(widget));
-            }
-            label = Beschriftung_Neu(objekt.beschriftung, true);
-            gtk_container_add(GTK_CONTAINER(widget), label);
-            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), objekt.angehakt);
-            // Return there belongs to the default button.
-            gtk_widget_set_receives_default(widget, FALSE);
-            // They size themselves to their text like the labels: the theme's
-            // indicator is wider than the one the window was designed with,
-            // and a clipped "ausschließen" helps nobody.
-            breite_nach_inhalt = true;
-            ist_knopf_[index] = true;
-            break;
-        case Art::Panel:
-            widget = gtk_fixed_new();
-            gtk_fixed_set_has_window(GTK_FIXED(widget), TRUE);
-            g_signal_connect(widget, "expose-event", G_CALLBACK(Panel_Zeichnen), nullptr);
+        const Neues_Element neu = Erzeugen(objekt, schrift, schrifthoehe, dpi, radiogruppe);
+        GtkWidget* widget = neu.widget;
+        GtkWidget* label = neu.label;
+        if (objekt.art == Art::Panel)
             behaelter[objekt.name] = widget;
-            break;
-        case Art::ListBox: {
-            widget = gtk_scrolled_window_new(nullptr, nullptr);
-            gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-            gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
-            zeilen_ = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
-            GtkWidget* baum = gtk_tree_view_new_with_model(GTK_TREE_MODEL(zeilen_));
-            g_object_unref(zeilen_);
-            liste_ = GTK_TREE_VIEW(baum);
-            gtk_tree_view_set_headers_visible(liste_, FALSE);
-            gtk_tree_view_set_enable_search(liste_, FALSE);
-            gtk_tree_view_insert_column_with_attributes(liste_, -1, "", gtk_cell_renderer_text_new(), "text",
-                                                        Spalte_Anzeige, nullptr);
-            gtk_tree_selection_set_mode(gtk_tree_view_get_selection(liste_), GTK_SELECTION_SINGLE);
-            g_signal_connect(baum, "key-press-event", G_CALLBACK(Taste_In_Liste), this);
-            Schrift_Setzen(baum, schrift, schrifthoehe);
-            gtk_container_add(GTK_CONTAINER(widget), baum);
-            gtk_widget_show(baum);
-            break;
-        }
-        default:
-            break;
-        }
+        ist_knopf_[index] = neu.knopf;
 
         if (label != nullptr) {
             Schrift_Setzen(label, schrift, schrifthoehe);
@@ -252,9 +174,10 @@ void TForm1::Aufbauen(const Fensterbeschreibung& beschreibung, int dpi)
         Widget(*objekt.element) = widget;
         gtk_widget_set_name(widget, objekt.name.c_str());
         gtk_widget_set_sensitive(widget, objekt.aktiviert);
-        if (feste_groesse)
-            gtk_widget_set_size_request(widget, breite_nach_inhalt ? -1 : s(objekt.rahmen.breite),
-                                        s(objekt.rahmen.hoehe));
+        if (neu.groesse != Groesse::Nach_Inhalt) {
+            const int breite = neu.groesse == Groesse::Breite_Nach_Inhalt ? -1 : s(objekt.rahmen.breite);
+            gtk_widget_set_size_request(widget, breite, s(objekt.rahmen.hoehe));
+        }
 
         GtkWidget* eltern = behaelter.at(objekt.eltern);
         gtk_fixed_put(GTK_FIXED(eltern), widget, s(objekt.rahmen.links), s(objekt.rahmen.oben));
@@ -282,6 +205,96 @@ void TForm1::Aufbauen(const Fensterbeschreibung& beschreibung, int dpi)
     for (const Objektbeschreibung& objekt : beschreibung.objekte)
         if (objekt.art != Art::Timer)
             Binden(objekt);
+}
+
+// One control of the description as GTK widgets, before it is placed.
+TForm1::Neues_Element TForm1::Erzeugen(const Objektbeschreibung& objekt, const std::string& schrift, int schrifthoehe,
+                                       int dpi, GSList*& radiogruppe)
+{
+    Neues_Element neu;
+    GtkWidget*& widget = neu.widget;
+    GtkWidget*& label = neu.label;
+
+    switch (objekt.art) {
+    case Art::Label:
+        label = Beschriftung_Neu(objekt.beschriftung, false);
+        if (objekt.feste_groesse) {
+            // Its own X window clips text that does not fit the box.
+            widget = gtk_event_box_new();
+            gtk_container_add(GTK_CONTAINER(widget), label);
+        } else {
+            widget = label;
+            neu.groesse = Groesse::Nach_Inhalt;
+        }
+        break;
+    case Art::Button:
+    case Art::BitBtn:
+        widget = gtk_button_new();
+        label = Beschriftung_Neu(objekt.beschriftung, true);
+        gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
+        if (objekt.art == Art::BitBtn && !objekt.symbol.empty()) {
+            GtkWidget* reihe = gtk_hbox_new(FALSE, Skaliert(4, dpi));
+            GtkWidget* bild = gtk_image_new_from_stock(objekt.symbol.c_str(), GTK_ICON_SIZE_BUTTON);
+            gtk_box_pack_start(GTK_BOX(reihe), bild, FALSE, FALSE, 0);
+            gtk_box_pack_start(GTK_BOX(reihe), label, FALSE, FALSE, 0);
+            GtkWidget* mitte = gtk_alignment_new(0.5f, 0.5f, 0.0f, 0.0f);
+            gtk_container_add(GTK_CONTAINER(mitte), reihe);
+            gtk_container_add(GTK_CONTAINER(widget), mitte);
+        } else {
+            gtk_misc_set_alignment(GTK_MISC(label), 0.5f, 0.5f);
+            gtk_container_add(GTK_CONTAINER(widget), label);
+        }
+        gtk_widget_set_receives_default(widget, TRUE);
+        neu.knopf = true;
+        break;
+    case Art::CheckBox:
+    case Art::RadioButton:
+        if (objekt.art == Art::CheckBox) {
+            widget = gtk_check_button_new();
+        } else {
+            widget = gtk_radio_button_new(radiogruppe);
+            radiogruppe = gtk_radio_button_get_group(GTK_RADIO_BUTTON(widget));
+        }
+        label = Beschriftung_Neu(objekt.beschriftung, true);
+        gtk_container_add(GTK_CONTAINER(widget), label);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), objekt.angehakt);
+        // Return there belongs to the default button.
+        gtk_widget_set_receives_default(widget, FALSE);
+        // They size themselves to their text like the labels: the theme's
+        // indicator is wider than the one the window was designed with,
+        // and a clipped "ausschließen" helps nobody.
+        neu.groesse = Groesse::Breite_Nach_Inhalt;
+        neu.knopf = true;
+        break;
+    case Art::Panel:
+        widget = gtk_fixed_new();
+        gtk_fixed_set_has_window(GTK_FIXED(widget), TRUE);
+        g_signal_connect(widget, "expose-event", G_CALLBACK(Panel_Zeichnen), nullptr);
+        break;
+    case Art::ListBox: {
+        widget = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
+        zeilen_ = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
+        GtkWidget* baum = gtk_tree_view_new_with_model(GTK_TREE_MODEL(zeilen_));
+        g_object_unref(zeilen_);
+        liste_ = GTK_TREE_VIEW(baum);
+        gtk_tree_view_set_headers_visible(liste_, FALSE);
+        gtk_tree_view_set_enable_search(liste_, FALSE);
+        gtk_tree_view_insert_column_with_attributes(liste_, -1, "", gtk_cell_renderer_text_new(), "text",
+                                                    Spalte_Anzeige, nullptr);
+        gtk_tree_selection_set_mode(gtk_tree_view_get_selection(liste_), GTK_SELECTION_SINGLE);
+        g_signal_connect(baum, "key-press-event", G_CALLBACK(Taste_In_Liste), this);
+        Schrift_Setzen(baum, schrift, schrifthoehe);
+        gtk_container_add(GTK_CONTAINER(widget), baum);
+        gtk_widget_show(baum);
+        break;
+    }
+    default:
+        break;
+    }
+    return neu;
+
 }
 
 void TForm1::Binden(const Objektbeschreibung& objekt)

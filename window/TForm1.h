@@ -59,7 +59,17 @@ private:
     void ListBox_LoeschDblClick();
     void Timer1Timer();
 
+    enum class Groesse { Fest, Breite_Nach_Inhalt, Nach_Inhalt };
+    struct Neues_Element {
+        GtkWidget* widget = nullptr;
+        GtkWidget* label = nullptr;   // the one showing its caption
+        Groesse groesse = Groesse::Fest;
+        bool knopf = false;           // captions carry access keys
+    };
+
     void Aufbauen(const Fensterbeschreibung& beschreibung, int dpi);
+    Neues_Element Erzeugen(const Objektbeschreibung& objekt, const std::string& schrift, int schrifthoehe, int dpi,
+                           GSList*& radiogruppe);
     void Binden(const Objektbeschreibung& objekt);
     void Verzeichnisknopf(bool seite_raw);
     void Liste_Fuellen();

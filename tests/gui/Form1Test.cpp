@@ -170,7 +170,8 @@ TEST_F(Form1Test, TypicalRoadFromChoosingToDeleting)
         auswahl_beim_oeffnen = auswahl != nullptr ? auswahl : "";
         g_free(ordner);
         g_free(auswahl);
-        return !auswahl_beim_oeffnen.empty();
+        // Until the parent has been read, the chooser reports the folder itself.
+        return auswahl_beim_oeffnen == jpg;
     });
     Verzeichnis_Waehlen("Button_RAW", raw);
     EXPECT_EQ(ordner_beim_oeffnen, sandbox.Wurzel());
