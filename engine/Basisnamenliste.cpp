@@ -46,6 +46,7 @@ void Basisnamenliste::Clear()
 {
     namen_.Clear();
     schluessel_.Clear();
+    schluessel_ist_name_.clear();
     eintrag_.clear();
     nach_schluessel_.clear();
 }
@@ -54,8 +55,9 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
 {
     Clear();
 
-    std::vector<Satz> saetze;
+    std::vector<Satz, BigBufferAllocator<Satz>> saetze;
     saetze.reserve(pfade.Count());
+    schluessel_ist_name_.reserve(pfade.Count());
     std::string key;
     for (std::size_t i = 0; i < pfade.Count(); ++i) {
         std::string_view name;
@@ -65,13 +67,15 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
         saetze.push_back({{Acht_Bytes(key, 0), Acht_Bytes(key, 8), Acht_Bytes(key, 16)},
                           static_cast<std::uint32_t>(namen_.Count())});
         namen_.Add(name);
-        schluessel_.Add(key);
+        const bool ist_name = key == name;
+        schluessel_ist_name_.push_back(ist_name);
+        schluessel_.Add(ist_name ? std::string_view() : std::string_view(key));
     }
 
     // By key, and among equal keys by file-list order, so that the first
     // name in file-list order is the one kept.
     auto rest = [&](const Satz& s) {
-        const std::string_view k = schluessel_[s.index];
+        const std::string_view k = schluessel_ist_name_[s.index] ? namen_[s.index] : schluessel_[s.index];
         return k.substr(std::min(Kopflaenge, k.size()));
     };
     auto schluessel_vergleich = [&](const Satz& a, const Satz& b) {
@@ -88,7 +92,7 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
     for (std::size_t k = 0; k < saetze.size(); ++k)
         if (k == 0 || schluessel_vergleich(saetze[k - 1], saetze[k]) != 0)
             eintrag_.push_back(saetze[k].index);
-    std::vector<Satz>().swap(saetze);
+    decltype(saetze)().swap(saetze);
 
     if (schluessel_bilden.IdentityCollation())
         return;
@@ -119,7 +123,7 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
         std::stable_sort(reihe.begin(), reihe.end(), vor);
 
     // Lookups go by key order, which stays consistent with key equality.
-    std::vector<std::uint32_t> nach_strcoll(reihe.size());
+    decltype(eintrag_) nach_strcoll(reihe.size());
     nach_schluessel_.assign(reihe.size(), 0);
     for (std::size_t k = 0; k < reihe.size(); ++k) {
         nach_strcoll[k] = eintrag_[reihe[k]];

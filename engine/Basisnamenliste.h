@@ -22,7 +22,11 @@ public:
 
     std::size_t Count() const { return eintrag_.size(); }
     std::string_view operator[](std::size_t index) const { return namen_[eintrag_[index]]; }
-    std::string_view Schluessel(std::size_t index) const { return schluessel_[eintrag_[index]]; }
+    std::string_view Schluessel(std::size_t index) const
+    {
+        const std::uint32_t e = eintrag_[index];
+        return schluessel_ist_name_[e] ? namen_[e] : schluessel_[e];
+    }
 
     // The position in this list of the entry that comes k-th in key order.
     // Key order equals list order except under locales whose strxfrm orders
@@ -38,8 +42,11 @@ private:
     // eintrag_ lists the kept ones in list order.
     StringList namen_;
     StringList schluessel_;
-    std::vector<std::uint32_t> eintrag_;
+    // Where the locale collates by bytes, the key of a name already in
+    // upper case is the name itself and is not stored a second time.
+    std::vector<bool> schluessel_ist_name_;
+    std::vector<std::uint32_t, BigBufferAllocator<std::uint32_t>> eintrag_;
     // Positions in the list in key order, for the binary search; empty when
     // the two orders are the same.
-    std::vector<std::uint32_t> nach_schluessel_;
+    std::vector<std::uint32_t, BigBufferAllocator<std::uint32_t>> nach_schluessel_;
 };

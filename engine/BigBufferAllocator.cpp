@@ -7,8 +7,8 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // From this size on a buffer is mapped on its own: rounding it up to whole
-// huge pages wastes at most one in eight of it.
-constexpr std::size_t kBigFrom = 8 * kHugePage;
+// huge pages wastes at most a quarter of it, and less as it grows.
+constexpr std::size_t kBigFrom = 4 * kHugePage;
 
 std::size_t Rounded(std::size_t bytes)
 {

@@ -24,6 +24,6 @@ private:
     const StringList& names_;
     // Upper half: the upper half of the name's hash; lower half: position + 1;
     // 0 is an empty slot.
-    std::vector<std::uint64_t> slots_;
+    std::vector<std::uint64_t, BigBufferAllocator<std::uint64_t>> slots_;
     std::size_t mask_ = 0;
 };
