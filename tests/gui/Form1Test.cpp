@@ -484,8 +484,8 @@ TEST_F(Form1Test, DoubleClickStartsOpenWithTheRowsPath)
     sandbox.Datei("RAW/" + name);
     sandbox.Anlegen({Verz("bin")});
     const std::string protokoll = sandbox.Pfad("open.args");
-    sandbox.Datei("bin/open", "#!/bin/sh\nprintf '%s\\n' \"$#\" > '" + protokoll + ".tmp'\nprintf '%s' \"$1\" >> '" +
-                                  protokoll + ".tmp'\nmv '" + protokoll + ".tmp' '" + protokoll + "'\n");
+    // One record per start: the argument count, then the first argument.
+    sandbox.Datei("bin/open", "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" >> '" + protokoll + "'\n");
     sandbox.Rechte("bin/open", 0755);
     const std::string alter_path = getenv("PATH");
     setenv("PATH", (sandbox.Pfad("bin") + ":" + alter_path).c_str(), 1);
@@ -509,17 +509,23 @@ TEST_F(Form1Test, DoubleClickStartsOpenWithTheRowsPath)
     int bx = 0;
     int by = 0;
     gtk_tree_view_convert_bin_window_to_widget_coords(Liste(), zelle.x + 20, zelle.y + zelle.height / 2, &bx, &by);
+    // The viewer is waited for inside the handler, so once the clicks have
+    // been handled, any start has happened. Below the rows, with no current
+    // entry, nothing starts.
+    GtkAllocation flaeche;
+    gtk_widget_get_allocation(GTK_WIDGET(Liste()), &flaeche);
+    Doppelklicken(GTK_WIDGET(Liste()), 20, flaeche.height - 8);
+    EXPECT_FALSE(sandbox.Existiert("open.args"));
     Doppelklicken(GTK_WIDGET(Liste()), bx, by);
-    ASSERT_TRUE(Warten_Bis([&] { return sandbox.Existiert("open.args"); }, "open started"));
-    EXPECT_EQ(Lesen(protokoll), "1\n" + raw + "/" + name);
+    EXPECT_EQ(Lesen(protokoll), "1\n" + raw + "/" + name + "\n");
 
     // Without any `open` nothing happens, and the window goes on.
     setenv("PATH", sandbox.Pfad("JPG").c_str(), 1);
     ASSERT_EQ(unlink(protokoll.c_str()), 0);
     Doppelklicken(GTK_WIDGET(Liste()), bx, by);
-    Klick("RadioButton_JPG");
-    ASSERT_TRUE(Warten_Bis([&] { return !Sichtbar("ListBox_Loesch"); }, "the window still reacting"));
     EXPECT_FALSE(sandbox.Existiert("open.args"));
+    Klick("RadioButton_JPG");
+    EXPECT_FALSE(Sichtbar("ListBox_Loesch")) << "the window goes on";
     setenv("PATH", alter_path.c_str(), 1);
 }
 
