@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Looking a file at in the desktop's viewer through the external program
+// Showing a file in the desktop's viewer through the external program
 // `open`.
 
 // The full path of `open`: the first executable regular file of that name in
