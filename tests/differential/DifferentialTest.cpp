@@ -122,12 +122,16 @@ void CheckTree(std::uint64_t seed, Totals& totals)
         totals.listed += expected.delete_list.size();
         totals.later_rounds += round > 0 ? 1 : 0;
         const DiskSnapshot before = TakeSnapshot(temp.Root());
+        const std::size_t boxes_before = window.boxes.size();
         z.Loeschen();
         const SnapshotDiff diff = Compare(before, TakeSnapshot(temp.Root()));
 
-        ASSERT_FALSE(window.boxes.empty());
-        EXPECT_EQ(window.boxes.back().title, Texte::Titel_Ergebnis);
-        EXPECT_EQ(window.boxes.back().text, Texte::Loesch_Ergebnis(static_cast<std::int32_t>(expected.delete_list.size()), 0));
+        // The result box comes first; the evaluation after the re-read may
+        // add the guard's warning.
+        ASSERT_GT(window.boxes.size(), boxes_before);
+        EXPECT_EQ(window.boxes[boxes_before].title, Texte::Titel_Ergebnis);
+        EXPECT_EQ(window.boxes[boxes_before].text,
+                  Texte::Loesch_Ergebnis(static_cast<std::int32_t>(expected.delete_list.size()), 0));
         const std::set<std::string> listed(expected.delete_list.begin(), expected.delete_list.end());
         EXPECT_EQ(diff.removed, listed);
         EXPECT_TRUE(diff.added.empty());
