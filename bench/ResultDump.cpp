@@ -74,6 +74,26 @@ void State(std::string& out, std::string_view step, const Vergleichszustand& z)
     List(out, "Loeschliste", z.Loeschliste);
 }
 
+// The directories are named by placeholders, so that a dump of a tree
+// generated again elsewhere compares equal.
+std::string WithoutRoot(const std::string& text, const std::string& jpg_dir, const std::string& raw_dir)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, jpg_dir.size(), jpg_dir) == 0) {
+            result += "$JPG";
+            i += jpg_dir.size();
+        } else if (text.compare(i, raw_dir.size(), raw_dir) == 0) {
+            result += "$RAW";
+            i += raw_dir.size();
+        } else {
+            result += text[i++];
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 std::string DumpResults(const std::string& jpg_dir, const std::string& raw_dir)
@@ -107,5 +127,5 @@ std::string DumpResults(const std::string& jpg_dir, const std::string& raw_dir)
     z.Loeschen();
     List(out, "removed", removed);
     State(out, "after deletion pass", z);
-    return out;
+    return WithoutRoot(out, jpg_dir, raw_dir);
 }

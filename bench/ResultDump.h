@@ -8,5 +8,6 @@
 // caption, state and message box on the way. Two engines that agree on this
 // text list and delete the same files in the same order.
 //
-// The deletion pass is run with a remover that removes nothing.
+// The deletion pass is run with a remover that removes nothing. The two
+// directories appear as $JPG and $RAW.
 std::string DumpResults(const std::string& jpg_dir, const std::string& raw_dir);
