@@ -91,7 +91,11 @@ std::u32string LowerCharacters(std::string_view text)
     while (i < text.size()) {
         wchar_t wc;
         const std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
+        // glibc still decodes the old five- and six-byte forms and values
+        // above U+10FFFF; UTF-8 ends at U+10FFFF.
+        const bool valid = n != static_cast<std::size_t>(-1) && n != static_cast<std::size_t>(-2) && n != 0 &&
+                           static_cast<unsigned long>(wc) <= 0x10FFFF;
+        if (!valid) {
             out.push_back(0xDC00 + static_cast<unsigned char>(text[i]));
             state = std::mbstate_t{};
             ++i;

@@ -37,7 +37,9 @@ std::vector<unsigned long> LowerCharacters(const std::string& text)
     while (i < text.size()) {
         wchar_t wc;
         const std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
+        // glibc still decodes forms beyond U+10FFFF, which UTF-8 does not have.
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0 ||
+            static_cast<unsigned long>(wc) > 0x10FFFF) {
             out.push_back(0x110000UL + static_cast<unsigned char>(text[i]));
             state = std::mbstate_t{};
             ++i;
