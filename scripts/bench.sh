@@ -16,13 +16,9 @@ cd "$(dirname "$0")/.."
 sizes="${RJL_BENCH_SIZES:-10000 100000 1000000}"
 build_dir="${RJL_BENCH_BUILD:-build-bench}"
 
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-    as_root=(sudo)
-fi
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-    "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+# Compilers, Google Test's neighbours, GTK for the list-fill figure and the
+# de_DE.UTF-8 locale the name comparison is measured under.
+bash scripts/install-deps.sh
 
 with_window=OFF
 if pkg-config --exists gtk+-2.0 2>/dev/null && [ -f window/CMakeLists.txt ] && grep -q add_library window/CMakeLists.txt; then
