@@ -461,11 +461,16 @@ void TForm1::Liste_Fuellen()
     gtk_tree_view_set_model(liste_, nullptr);
     gtk_list_store_clear(zeilen_);
     const StringList& loeschliste = zustand_->Loeschliste;
+    std::string pfad;
     for (std::size_t i = 0; i < loeschliste.Count(); ++i) {
-        const std::string pfad(loeschliste[i]);
-        gchar* anzeige = g_filename_display_name(pfad.c_str());
-        gtk_list_store_insert_with_values(zeilen_, nullptr, -1, Spalte_Anzeige, anzeige, Spalte_Pfad, pfad.c_str(),
-                                          -1);
+        pfad.assign(loeschliste[i]);
+        // Nearly every path is valid UTF-8 and shows as it is; only the rest
+        // pays for a conversion.
+        gchar* anzeige = nullptr;
+        if (!g_utf8_validate(pfad.data(), static_cast<gssize>(pfad.size()), nullptr))
+            anzeige = g_filename_display_name(pfad.c_str());
+        gtk_list_store_insert_with_values(zeilen_, nullptr, -1, Spalte_Anzeige,
+                                          anzeige != nullptr ? anzeige : pfad.c_str(), Spalte_Pfad, pfad.c_str(), -1);
         g_free(anzeige);
     }
     gtk_tree_view_set_model(liste_, GTK_TREE_MODEL(zeilen_));
