@@ -127,13 +127,13 @@ private:
 
 } // namespace
 
-PairCounts GeneratePair(const std::string& root, const PairSpec& spec)
+PairCounts GeneratePair(const std::string& root, const PairSpec& wanted)
 {
-    Rng rng(spec.seed);
+    Rng rng(wanted.seed);
     Dir jpg(root + "/JPG");
     Dir raw(root + "/RAW");
     PairCounts counts;
-    const std::size_t n = spec.files_per_side;
+    const std::size_t n = wanted.files_per_side;
 
     // The odd entries every real card or share carries, none of them a
     // picture the comparison may pair: a sub-directory with a picture's
@@ -206,7 +206,7 @@ PairCounts GeneratePair(const std::string& root, const PairSpec& spec)
             ++counts.other_entries;
         }
 
-        if (rng.Unit() < spec.orphan_share || counts.jpg_files >= n)
+        if (rng.Unit() < wanted.orphan_share || counts.jpg_files >= n)
             continue;
         const bool lower = rng.Unit() < 0.08;
         const std::string jpg_name = (lower ? AsciiLower(base) : base) + "." + std::string(kJpgExts[rng.Below(10)]);

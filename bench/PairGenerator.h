@@ -25,4 +25,4 @@ struct PairCounts {
 
 // Creates `root`/JPG and `root`/RAW (which must not exist yet). Throws
 // std::runtime_error when the file system refuses.
-PairCounts GeneratePair(const std::string& root, const PairSpec& spec);
+PairCounts GeneratePair(const std::string& root, const PairSpec& wanted);

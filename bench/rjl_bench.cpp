@@ -356,12 +356,12 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     try {
         if (mode == "generate" && (argc == 4 || argc == 5)) {
-            PairSpec spec;
-            spec.files_per_side = std::strtoul(argv[3], nullptr, 10);
+            PairSpec wanted;
+            wanted.files_per_side = std::strtoul(argv[3], nullptr, 10);
             if (argc == 5)
-                spec.seed = std::strtoull(argv[4], nullptr, 10);
+                wanted.seed = std::strtoull(argv[4], nullptr, 10);
             mkdir(argv[2], 0755);
-            const PairCounts c = GeneratePair(argv[2], spec);
+            const PairCounts c = GeneratePair(argv[2], wanted);
             std::printf("%s: %zu raw, %zu jpg, %zu other entries\n", argv[2], c.raw_files, c.jpg_files,
                         c.other_entries);
             return 0;
