@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+bash scripts/build.sh build -DRJL_BUILD_TESTS=ON
 ctest --test-dir build --output-on-failure --no-tests=error -j2
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a short bounded run of every fuzz target.
