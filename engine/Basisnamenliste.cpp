@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 bool Basisname(std::string_view pfad, std::string_view& basisname)
 {
@@ -18,6 +17,18 @@ bool Basisname(std::string_view pfad, std::string_view& basisname)
 }
 
 namespace {
+
+std::uint64_t Hash(std::string_view schluessel)
+{
+    return std::hash<std::string_view>{}(schluessel);
+}
+
+constexpr std::uint64_t Obere_Haelfte = 0xFFFFFFFF00000000ULL;
+
+// A million names spread over a table of tens of megabytes: nearly every
+// first look at a slot misses the caches. Names are handled in groups whose
+// slots are requested together, so that the misses overlap.
+constexpr std::size_t Gruppe = 16;
 
 // Up to eight key bytes as one big-endian number, zero-padded. Keys hold no
 // NUL byte, so comparing these numbers orders as comparing the bytes does,
@@ -33,8 +44,7 @@ std::uint64_t Acht_Bytes(std::string_view key, std::size_t von)
 constexpr std::size_t Kopflaenge = 24;
 
 // One name to sort: its key's first bytes inline, so that most comparisons
-// of a million names never reach the keys themselves, and its position in
-// file-list order.
+// never reach the keys themselves, and where it stands among those sorted.
 struct Satz {
     std::uint64_t kopf[3];
     std::uint32_t index;
@@ -45,106 +55,271 @@ struct Satz {
 void Basisnamenliste::Clear()
 {
     namen_.Clear();
-    schluessel_.Clear();
-    schluessel_ist_name_.clear();
-    eintrag_.clear();
-    nach_schluessel_.clear();
+    hash_.clear();
+    tafel_.clear();
+    maske_ = 0;
+    quelle_ = {};
+    eintrag_von_datei_.clear();
+    fehlend_.clear();
+    fehlende_gemerkt_ = false;
+    ordnung_.clear();
+    geordnet_ = false;
 }
 
 void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel_bilden)
 {
     Clear();
+    schluessel_ = schluessel_bilden;
 
-    std::vector<Satz, BigBufferAllocator<Satz>> saetze;
-    saetze.reserve(pfade.Count());
-    schluessel_ist_name_.reserve(pfade.Count());
-    std::string key;
-    for (std::size_t i = 0; i < pfade.Count(); ++i) {
+    std::size_t groesse = 16;
+    while (groesse < 2 * pfade.Count())
+        groesse *= 2;
+    tafel_.assign(groesse, 0);
+    maske_ = groesse - 1;
+    // Names are parts of the paths, so this is room enough, and room that is
+    // never written costs no memory.
+    namen_.Reserve(pfade.Count(), pfade.TextBytes());
+    hash_.reserve(pfade.Count());
+    quelle_ = pfade.CurrentVersion();
+    eintrag_von_datei_.assign(pfade.Count(), Keine);
+
+    struct Offen {
         std::string_view name;
-        if (!Basisname(pfade[i], name))
-            continue;
-        schluessel_bilden.Key(name, key);
-        saetze.push_back({{Acht_Bytes(key, 0), Acht_Bytes(key, 8), Acht_Bytes(key, 16)},
-                          static_cast<std::uint32_t>(namen_.Count())});
-        namen_.Add(name);
-        const bool ist_name = key == name;
-        schluessel_ist_name_.push_back(ist_name);
-        schluessel_.Add(ist_name ? std::string_view() : std::string_view(key));
-    }
-
-    // By key, and among equal keys by file-list order, so that the first
-    // name in file-list order is the one kept.
-    auto rest = [&](const Satz& s) {
-        const std::string_view k = schluessel_ist_name_[s.index] ? namen_[s.index] : schluessel_[s.index];
-        return k.substr(std::min(Kopflaenge, k.size()));
+        std::uint64_t hash;
+        std::size_t schluessel_ende;
+        std::size_t datei;
     };
-    auto schluessel_vergleich = [&](const Satz& a, const Satz& b) {
-        for (int w = 0; w < 3; ++w)
-            if (a.kopf[w] != b.kopf[w])
-                return a.kopf[w] < b.kopf[w] ? -1 : 1;
-        return CompareKeys(rest(a), rest(b));
-    };
-    std::sort(saetze.begin(), saetze.end(), [&](const Satz& a, const Satz& b) {
-        const int c = schluessel_vergleich(a, b);
-        return c != 0 ? c < 0 : a.index < b.index;
-    });
-    eintrag_.reserve(saetze.size());
-    for (std::size_t k = 0; k < saetze.size(); ++k)
-        if (k == 0 || schluessel_vergleich(saetze[k - 1], saetze[k]) != 0)
-            eintrag_.push_back(saetze[k].index);
-    decltype(saetze)().swap(saetze);
-
-    if (schluessel_bilden.IdentityCollation())
-        return;
-
-    // Equal keys find equal names reliably, but glibc's strxfrm and strcoll
-    // disagree on the order of some texts ("2-A" and "-2A", "1 Ä" and "1Ä"),
-    // and the list is in strcoll's order. Key order is nearly that order, so
-    // an insertion sort on the upper-cased names settles it with about one
-    // strcoll per name; should it need many moves, a full sort takes over.
-    // Where the locale collates by bytes, the key is the upper-cased name
-    // and the two orders are one.
-    StringList gross;
-    std::string text;
-    for (const std::uint32_t e : eintrag_) {
-        schluessel_bilden.UpperCase(namen_[e], text);
-        text.push_back('\0');
-        gross.Add(text);
+    Offen offen[Gruppe];
+    std::string schluessel_der_gruppe;
+    std::string key;
+    for (std::size_t anfang = 0; anfang < pfade.Count(); anfang += Gruppe) {
+        const std::size_t ende = std::min(pfade.Count(), anfang + Gruppe);
+        std::size_t n = 0;
+        schluessel_der_gruppe.clear();
+        for (std::size_t i = anfang; i < ende; ++i) {
+            std::string_view name;
+            if (!Basisname(pfade[i], name))
+                continue;
+            schluessel_bilden.Key(name, key);
+            const std::uint64_t h = Hash(key);
+            __builtin_prefetch(&tafel_[Erster_Platz(h)]);
+            schluessel_der_gruppe += key;
+            offen[n++] = {name, h, schluessel_der_gruppe.size(), i};
+        }
+        std::size_t schluessel_anfang = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Offen& o = offen[k];
+            const std::string_view schluessel(schluessel_der_gruppe.data() + schluessel_anfang,
+                                              o.schluessel_ende - schluessel_anfang);
+            schluessel_anfang = o.schluessel_ende;
+            const std::uint64_t marke = o.hash & Obere_Haelfte;
+            for (std::size_t s = Erster_Platz(o.hash);; s = (s + 1) & maske_) {
+                const std::uint64_t platz = tafel_[s];
+                if (platz == 0) {
+                    eintrag_von_datei_[o.datei] = static_cast<std::uint32_t>(namen_.Count());
+                    tafel_[s] = marke | (namen_.Count() + 1);
+                    namen_.Add(o.name);
+                    hash_.push_back(o.hash);
+                    break;
+                }
+                if ((platz & Obere_Haelfte) != marke)
+                    continue;
+                // An equal name stays with its first entry in list order.
+                const std::uint32_t e = static_cast<std::uint32_t>((platz & ~Obere_Haelfte) - 1);
+                const std::string_view vorhanden = namen_[e];
+                bool gleich = vorhanden == o.name;
+                if (!gleich) {
+                    schluessel_bilden.Key(vorhanden, key);
+                    gleich = key == schluessel;
+                }
+                if (gleich) {
+                    eintrag_von_datei_[o.datei] = e;
+                    break;
+                }
+            }
+        }
     }
-    auto vor = [&](std::uint32_t a, std::uint32_t b) { return std::strcoll(gross[a].data(), gross[b].data()) < 0; };
-    std::vector<std::uint32_t> reihe(eintrag_.size());
-    for (std::size_t k = 0; k < reihe.size(); ++k)
-        reihe[k] = static_cast<std::uint32_t>(k);
-    std::size_t zuege = 0;
-    for (std::size_t i = 1; i < reihe.size() && zuege <= 4 * reihe.size(); ++i)
-        for (std::size_t j = i; j > 0 && vor(reihe[j], reihe[j - 1]); --j, ++zuege)
-            std::swap(reihe[j], reihe[j - 1]);
-    if (zuege > 4 * reihe.size())
-        std::stable_sort(reihe.begin(), reihe.end(), vor);
+}
 
-    // Lookups go by key order, which stays consistent with key equality.
-    decltype(eintrag_) nach_strcoll(reihe.size());
-    nach_schluessel_.assign(reihe.size(), 0);
-    for (std::size_t k = 0; k < reihe.size(); ++k) {
-        nach_strcoll[k] = eintrag_[reihe[k]];
-        nach_schluessel_[reihe[k]] = static_cast<std::uint32_t>(k);
-    }
-    eintrag_.swap(nach_strcoll);
+bool Basisnamenliste::Gleich(std::string_view a, std::string_view b) const
+{
+    if (a == b)
+        return true;
+    thread_local std::string gross_a, gross_b;
+    schluessel_.UpperCase(a, gross_a);
+    schluessel_.UpperCase(b, gross_b);
+    if (gross_a == gross_b)
+        return true;
+    if (schluessel_.IdentityCollation())
+        return false;
+    schluessel_.Key(a, gross_a);
+    schluessel_.Key(b, gross_b);
+    return gross_a == gross_b;
 }
 
 bool Basisnamenliste::Enthaelt(std::string_view schluessel) const
 {
-    std::size_t lo = 0;
-    std::size_t hi = Count();
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        const int c = CompareKeys(Schluessel(Nach_Schluessel(mid)), schluessel);
-        if (c == 0)
+    if (tafel_.empty())
+        return false;
+    const std::uint64_t h = Hash(schluessel);
+    const std::uint64_t marke = h & Obere_Haelfte;
+    thread_local std::string key;
+    for (std::size_t s = Erster_Platz(h);; s = (s + 1) & maske_) {
+        const std::uint64_t platz = tafel_[s];
+        if (platz == 0)
+            return false;
+        if ((platz & Obere_Haelfte) != marke)
+            continue;
+        schluessel_.Key(namen_[(platz & ~Obere_Haelfte) - 1], key);
+        if (key == schluessel)
             return true;
-        if (c < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
     }
-    return false;
+}
+
+void Basisnamenliste::Fehlende(const Basisnamenliste& partner, StringList& ziel)
+{
+    const bool ziel_war_leer = ziel.Empty();
+    std::vector<std::uint32_t> fehlend;
+    for (std::size_t anfang = 0; anfang < Count(); anfang += Gruppe) {
+        const std::size_t ende = std::min(Count(), anfang + Gruppe);
+        if (!partner.tafel_.empty())
+            for (std::size_t e = anfang; e < ende; ++e)
+                __builtin_prefetch(&partner.tafel_[partner.Erster_Platz(hash_[e])]);
+        for (std::size_t e = anfang; e < ende; ++e) {
+            bool gefunden = false;
+            if (!partner.tafel_.empty()) {
+                const std::uint64_t marke = hash_[e] & Obere_Haelfte;
+                for (std::size_t s = partner.Erster_Platz(hash_[e]);; s = (s + 1) & partner.maske_) {
+                    const std::uint64_t platz = partner.tafel_[s];
+                    if (platz == 0)
+                        break;
+                    if ((platz & Obere_Haelfte) == marke &&
+                        Gleich(namen_[e], partner.namen_[(platz & ~Obere_Haelfte) - 1])) {
+                        gefunden = true;
+                        break;
+                    }
+                }
+            }
+            if (!gefunden)
+                fehlend.push_back(static_cast<std::uint32_t>(e));
+        }
+    }
+    Ordnen(fehlend);
+    for (const std::uint32_t e : fehlend)
+        ziel.Add(namen_[e]);
+    fehlend_.swap(fehlend);
+    fehlende_ziel_ = ziel.CurrentVersion();
+    fehlende_gemerkt_ = ziel_war_leer;
+}
+
+bool Basisnamenliste::Dateien_Der_Fehlenden(const StringList& dateien, const StringList& kandidaten,
+                                            StringList& ziel) const
+{
+    if (!fehlende_gemerkt_ || !(dateien.CurrentVersion() == quelle_) ||
+        !(kandidaten.CurrentVersion() == fehlende_ziel_))
+        return false;
+
+    std::vector<std::uint32_t> gruppe_von(Count(), Keine);
+    for (std::size_t k = 0; k < fehlend_.size(); ++k)
+        if (!namen_[fehlend_[k]].empty())
+            gruppe_von[fehlend_[k]] = static_cast<std::uint32_t>(k);
+
+    // A file belongs to a group when its name is the group's name byte for
+    // byte; a name that only compares equal, such as another letter case,
+    // shares the entry but not the group.
+    std::vector<std::uint32_t> anfang(fehlend_.size() + 1, 0);
+    std::vector<std::uint32_t> treffer;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < dateien.Count(); ++i) {
+        const std::uint32_t e = eintrag_von_datei_[i];
+        if (e == Keine || gruppe_von[e] == Keine)
+            continue;
+        const std::string_view pfad = dateien[i];
+        std::string_view name;
+        if (!Basisname(pfad, name) || name != namen_[e])
+            continue;
+        treffer.push_back(static_cast<std::uint32_t>(i));
+        ++anfang[gruppe_von[e] + 1];
+        bytes += pfad.size();
+    }
+    for (std::size_t g = 0; g < fehlend_.size(); ++g)
+        anfang[g + 1] += anfang[g];
+    std::vector<std::uint32_t> nach_gruppe(treffer.size());
+    for (const std::uint32_t i : treffer)
+        nach_gruppe[anfang[gruppe_von[eintrag_von_datei_[i]]]++] = i;
+
+    ziel.Reserve(ziel.Count() + nach_gruppe.size(), ziel.TextBytes() + bytes);
+    for (const std::uint32_t i : nach_gruppe)
+        ziel.Add(dateien[i]);
+    return true;
+}
+
+std::string_view Basisnamenliste::operator[](std::size_t index) const
+{
+    if (!geordnet_) {
+        ordnung_.resize(Count());
+        for (std::size_t e = 0; e < ordnung_.size(); ++e)
+            ordnung_[e] = static_cast<std::uint32_t>(e);
+        Ordnen(ordnung_);
+        geordnet_ = true;
+    }
+    return namen_[ordnung_[index]];
+}
+
+void Basisnamenliste::Ordnen(std::vector<std::uint32_t>& positionen) const
+{
+    if (positionen.size() < 2)
+        return;
+    StringList schluessel;
+    std::vector<Satz, BigBufferAllocator<Satz>> saetze;
+    saetze.reserve(positionen.size());
+    std::string key;
+    for (std::size_t k = 0; k < positionen.size(); ++k) {
+        schluessel_.Key(namen_[positionen[k]], key);
+        saetze.push_back({{Acht_Bytes(key, 0), Acht_Bytes(key, 8), Acht_Bytes(key, 16)}, static_cast<std::uint32_t>(k)});
+        schluessel.Add(key.size() > Kopflaenge ? std::string_view(key).substr(Kopflaenge) : std::string_view());
+    }
+    // The names are unique by key, so no two keys are equal.
+    std::sort(saetze.begin(), saetze.end(), [&](const Satz& a, const Satz& b) {
+        for (int w = 0; w < 3; ++w)
+            if (a.kopf[w] != b.kopf[w])
+                return a.kopf[w] < b.kopf[w];
+        return CompareKeys(schluessel[a.index], schluessel[b.index]) < 0;
+    });
+    std::vector<std::uint32_t> reihe(saetze.size());
+    for (std::size_t k = 0; k < saetze.size(); ++k)
+        reihe[k] = positionen[saetze[k].index];
+    decltype(saetze)().swap(saetze);
+    schluessel.Clear();
+
+    if (!schluessel_.IdentityCollation()) {
+        // Equal keys find equal names reliably, but glibc's strxfrm and
+        // strcoll disagree on the order of some texts ("2-A" and "-2A",
+        // "1 Ä" and "1Ä"), and the list is in strcoll's order. Key order is
+        // nearly that order, so an insertion sort on the upper-cased names
+        // settles it with about one strcoll per name; should it need many
+        // moves, a full sort takes over. Where the locale collates by bytes,
+        // the key is the upper-cased name and the two orders are one.
+        StringList gross;
+        std::string text;
+        for (const std::uint32_t e : reihe) {
+            schluessel_.UpperCase(namen_[e], text);
+            text.push_back('\0');
+            gross.Add(text);
+        }
+        std::vector<std::uint32_t> nach_strcoll(reihe.size());
+        for (std::size_t k = 0; k < nach_strcoll.size(); ++k)
+            nach_strcoll[k] = static_cast<std::uint32_t>(k);
+        auto vor = [&](std::uint32_t a, std::uint32_t b) { return std::strcoll(gross[a].data(), gross[b].data()) < 0; };
+        std::size_t zuege = 0;
+        for (std::size_t i = 1; i < nach_strcoll.size() && zuege <= 4 * nach_strcoll.size(); ++i)
+            for (std::size_t j = i; j > 0 && vor(nach_strcoll[j], nach_strcoll[j - 1]); --j, ++zuege)
+                std::swap(nach_strcoll[j], nach_strcoll[j - 1]);
+        if (zuege > 4 * nach_strcoll.size())
+            std::stable_sort(nach_strcoll.begin(), nach_strcoll.end(), vor);
+        for (std::size_t k = 0; k < nach_strcoll.size(); ++k)
+            positionen[k] = reihe[nach_strcoll[k]];
+        return;
+    }
+    positionen.swap(reihe);
 }

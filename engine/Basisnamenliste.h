@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,38 +16,63 @@ bool Basisname(std::string_view pfad, std::string_view& basisname);
 // Base names of one side, sorted by the locale-aware, case-insensitive name
 // comparison and holding every name only once: of names that compare equal
 // the first one in file-list order is kept.
+//
+// Pairing two sides needs only equality, so the names are kept in a hash
+// table by comparison key and the sorted order is made only when someone
+// asks for it; the names missing on the other side, usually a small part,
+// are sorted on their own. Two lists that are compared with each other must
+// be built under the same locale.
 class Basisnamenliste {
 public:
     void Clear();
     void Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel);
 
-    std::size_t Count() const { return eintrag_.size(); }
-    std::string_view operator[](std::size_t index) const { return namen_[eintrag_[index]]; }
-    std::string_view Schluessel(std::size_t index) const
-    {
-        const std::uint32_t e = eintrag_[index];
-        return schluessel_ist_name_[e] ? namen_[e] : schluessel_[e];
-    }
+    std::size_t Count() const { return namen_.Count(); }
+    // The index-th name in sorted order.
+    std::string_view operator[](std::size_t index) const;
 
-    // The position in this list of the entry that comes k-th in key order.
-    // Key order equals list order except under locales whose strxfrm orders
-    // some texts unlike strcoll.
-    std::size_t Nach_Schluessel(std::size_t k) const { return nach_schluessel_.empty() ? k : nach_schluessel_[k]; }
-
-    // Binary search by comparison key.
+    // Whether a name with this comparison key is in the list.
     bool Enthaelt(std::string_view schluessel) const;
 
+    // Appends the names of this list that have no equal in `partner`, in
+    // this list's sorted order.
+    void Fehlende(const Basisnamenliste& partner, StringList& ziel);
+
+    // The files of `dateien` whose base name is, byte for byte, one of
+    // `kandidaten`, grouped by candidate in candidate order and in file
+    // order within a group; empty candidates match nothing. Answers only
+    // when `dateien` is the list this was built from and `kandidaten` holds
+    // exactly what the last Fehlende gave, and then without a single lookup
+    // by name; returns false otherwise, leaving `ziel` alone.
+    bool Dateien_Der_Fehlenden(const StringList& dateien, const StringList& kandidaten, StringList& ziel) const;
+
 private:
-    // Names and keys stay in file-list order, where they were made, so that
-    // a million of them are written once, front to back, and never copied;
-    // eintrag_ lists the kept ones in list order.
+    // Whether two names compare equal, computing their keys only when
+    // neither their bytes nor their upper-cased forms settle it.
+    bool Gleich(std::string_view a, std::string_view b) const;
+    // Sorts positions in namen_ into list order.
+    void Ordnen(std::vector<std::uint32_t>& positionen) const;
+    std::size_t Erster_Platz(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & maske_; }
+
+    NameKeyMaker schluessel_;
+    // The kept names in file-list order, and the hash of each one's key.
     StringList namen_;
-    StringList schluessel_;
-    // Where the locale collates by bytes, the key of a name already in
-    // upper case is the name itself and is not stored a second time.
-    std::vector<bool> schluessel_ist_name_;
-    std::vector<std::uint32_t, BigBufferAllocator<std::uint32_t>> eintrag_;
-    // Positions in the list in key order, for the binary search; empty when
-    // the two orders are the same.
-    std::vector<std::uint32_t, BigBufferAllocator<std::uint32_t>> nach_schluessel_;
+    std::vector<std::uint64_t, BigBufferAllocator<std::uint64_t>> hash_;
+    // Open addressing over namen_: upper half the upper half of the key's
+    // hash, lower half the position in namen_ + 1; 0 is an empty slot.
+    std::vector<std::uint64_t, BigBufferAllocator<std::uint64_t>> tafel_;
+    std::size_t maske_ = 0;
+    // What the list was built from: for each path its position in namen_,
+    // or Keine for a path without a period.
+    static constexpr std::uint32_t Keine = 0xFFFFFFFF;
+    StringList::Version quelle_;
+    std::vector<std::uint32_t, BigBufferAllocator<std::uint32_t>> eintrag_von_datei_;
+    // The last Fehlende: positions in namen_ in sorted order, and the list
+    // it filled, when that was empty before.
+    std::vector<std::uint32_t> fehlend_;
+    StringList::Version fehlende_ziel_;
+    bool fehlende_gemerkt_ = false;
+    // Positions in namen_ in sorted order, made on first use.
+    mutable std::vector<std::uint32_t> ordnung_;
+    mutable bool geordnet_ = false;
 };

@@ -41,6 +41,7 @@ void AppendUpper(wchar_t wc, std::string& out)
 NameKeyMaker::NameKeyMaker()
     : identity_collation_(IsIdentityCollation())
 {
+    ascii_bytewise_ = true;
     for (int c = 1; c < 128; ++c) {
         const char byte = static_cast<char>(c);
         wchar_t wc;
@@ -49,15 +50,31 @@ NameKeyMaker::NameKeyMaker()
             AppendUpper(wc, ascii_upper_[c]);
             ascii_fast_[c] = true;
         }
+        const std::string& up = ascii_upper_[c];
+        if (ascii_fast_[c] && up.size() == 1 && static_cast<unsigned char>(up[0]) < 128)
+            ascii_byte_upper_[c] = up[0];
+        else
+            ascii_bytewise_ = false;
     }
 }
 
 void NameKeyMaker::UpperCase(std::string_view name, std::string& out) const
 {
     out.clear();
+    std::size_t i = 0;
+    if (ascii_bytewise_) {
+        // The initial state is the only one an ASCII prefix can leave.
+        out.resize(name.size());
+        while (i < name.size() && static_cast<unsigned char>(name[i]) - 1u < 127u) {
+            out[i] = ascii_byte_upper_[static_cast<unsigned char>(name[i])];
+            ++i;
+        }
+        out.resize(i);
+        if (i == name.size())
+            return;
+    }
     out.reserve(name.size());
     std::mbstate_t state{};
-    std::size_t i = 0;
     while (i < name.size()) {
         const auto b = static_cast<unsigned char>(name[i]);
         if (b < 128 && ascii_fast_[b]) {
@@ -81,12 +98,12 @@ void NameKeyMaker::UpperCase(std::string_view name, std::string& out) const
 
 void NameKeyMaker::Key(std::string_view name, std::string& out) const
 {
-    thread_local std::string upper;
-    UpperCase(name, upper);
     if (identity_collation_) {
-        out = upper;
+        UpperCase(name, out);
         return;
     }
+    thread_local std::string upper;
+    UpperCase(name, upper);
     out.resize(std::max<std::size_t>(out.capacity(), upper.size() * 4 + 16));
     std::size_t n = std::strxfrm(out.data(), upper.c_str(), out.size());
     if (n >= out.size()) {

@@ -32,6 +32,11 @@ private:
     // is a character on its own in the locale's encoding.
     std::array<std::string, 128> ascii_upper_;
     std::array<bool, 128> ascii_fast_{};
+    // The same, when every ASCII byte is a character of its own whose upper
+    // case is one ASCII byte, as in every UTF-8 locale: then an ASCII name
+    // is upper-cased byte by byte in place.
+    std::array<char, 128> ascii_byte_upper_{};
+    bool ascii_bytewise_ = false;
     bool identity_collation_ = false;
 };
 

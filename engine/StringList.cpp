@@ -1,6 +1,21 @@
 #include "StringList.h"
 
+#include <atomic>
 #include <utility>
+
+namespace {
+
+std::uint64_t NextSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+StringList::Store::Store() : serial(NextSerial()) {}
+
+StringList::Store::Store(const Store& other) : data(other.data), ends(other.ends), serial(NextSerial()) {}
 
 StringList::Store& StringList::Own()
 {
@@ -18,6 +33,7 @@ void StringList::Clear()
     if (store_ && store_.use_count() == 1) {
         store_->data.clear();
         store_->ends.clear();
+        ++store_->edits;
     } else {
         store_.reset();
     }
@@ -28,6 +44,7 @@ void StringList::Add(std::string_view text)
     Store& s = Own();
     s.data.append(text);
     s.ends.push_back(s.data.size());
+    ++s.edits;
 }
 
 void StringList::AddStrings(const StringList& other)
@@ -48,6 +65,7 @@ void StringList::AddStrings(const StringList& other)
     s.ends.reserve(s.ends.size() + o.ends.size());
     for (std::size_t end : o.ends)
         s.ends.push_back(base + end);
+    ++s.edits;
 }
 
 void StringList::Reserve(std::size_t entries, std::size_t bytes)
@@ -64,6 +82,7 @@ void StringList::Truncate(std::size_t count)
     Store& s = Own();
     s.ends.resize(count);
     s.data.resize(count == 0 ? 0 : s.ends.back());
+    ++s.edits;
 }
 
 std::string_view StringList::operator[](std::size_t index) const

@@ -3,6 +3,7 @@
 #include "BigBufferAllocator.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,10 +36,26 @@ public:
 
     std::vector<std::string> ToVector() const;
 
+    // Names the content: equal versions mean equal content. What was derived
+    // from a list can so be checked against it later without a copy.
+    struct Version {
+        std::uint64_t store = 0;   // 0: no entries
+        std::uint64_t edits = 0;
+        bool operator==(const Version&) const = default;
+    };
+    Version CurrentVersion() const { return store_ ? Version{store_->serial, store_->edits} : Version{}; }
+
 private:
     struct Store {
+        Store();
+        Store(const Store& other);
+        Store& operator=(const Store&) = delete;
+
         std::basic_string<char, std::char_traits<char>, BigBufferAllocator<char>> data;
         std::vector<std::size_t, BigBufferAllocator<std::size_t>> ends;
+        // Unique among all stores ever made; edits counts every change.
+        const std::uint64_t serial;
+        std::uint64_t edits = 0;
     };
     // The store this list may change in place: a new one when there is none
     // or when it is shared with another list.

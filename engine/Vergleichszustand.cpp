@@ -141,25 +141,11 @@ void Vergleichszustand::Vergleichen()
     else
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Mehr_RAW);
 
-    // Both lists hold each key once; walking both in key order finds the
-    // names of one side missing on the other in one pass, and the names are
-    // then taken in the side's own list order.
     Kandidaten.Clear();
-    const Basisnamenliste& seite = Modus_RAW ? Namen_RAW : Namen_JPG;
-    const Basisnamenliste& partner = Modus_RAW ? Namen_JPG : Namen_RAW;
-    std::vector<bool> fehlt(seite.Count(), false);
-    std::size_t p = 0;
-    for (std::size_t k = 0; k < seite.Count(); ++k) {
-        const std::size_t i = seite.Nach_Schluessel(k);
-        const std::string_view schluessel = seite.Schluessel(i);
-        int c = -1;
-        while (p < partner.Count() && (c = CompareKeys(partner.Schluessel(partner.Nach_Schluessel(p)), schluessel)) < 0)
-            ++p;
-        fehlt[i] = p == partner.Count() || c != 0;
-    }
-    for (std::size_t i = 0; i < seite.Count(); ++i)
-        if (fehlt[i])
-            Kandidaten.Add(seite[i]);
+    if (Modus_RAW)
+        Namen_RAW.Fehlende(Namen_JPG, Kandidaten);
+    else
+        Namen_JPG.Fehlende(Namen_RAW, Kandidaten);
     Zahl_Kandidaten = Anzahl(Kandidaten);
 
     const std::int32_t gesamt = Modus_RAW ? Zahl_RAW : Zahl_JPG;
@@ -181,16 +167,13 @@ void Vergleichszustand::Vergleichen()
     Loeschliste_Bilden();
 }
 
-void Vergleichszustand::Loeschliste_Bilden()
+// Files grouped by candidate in one pass over the side, then emitted
+// candidate by candidate: the order of a loop over candidates with an inner
+// loop over the files, without its quadratic cost. A group is named by the
+// first candidate of its name; an empty candidate matches nothing. This is
+// the way for candidates that did not come from the side's own names.
+void Vergleichszustand::Loeschliste_Nach_Namen(const StringList& dateien)
 {
-    Loeschliste.Clear();
-    const StringList& dateien = Modus_RAW ? Liste_RAW : Liste_JPG;
-
-    // Files grouped by candidate in one pass over the side, then emitted
-    // candidate by candidate: the order of a loop over candidates with an
-    // inner loop over the files, without its quadratic cost. A group is
-    // named by the first candidate of its name; an empty candidate matches
-    // nothing.
     const NameIndex gruppe_von(Kandidaten);
     std::vector<std::uint32_t> anfang(Kandidaten.Count() + 1, 0);
     std::vector<std::uint32_t> treffer_gruppe;
@@ -221,6 +204,15 @@ void Vergleichszustand::Loeschliste_Bilden()
         for (std::uint32_t t = anfang[g]; t < anfang[g + 1]; ++t)
             Loeschliste.Add(dateien[nach_gruppe[t]]);
     }
+}
+
+void Vergleichszustand::Loeschliste_Bilden()
+{
+    Loeschliste.Clear();
+    const StringList& dateien = Modus_RAW ? Liste_RAW : Liste_JPG;
+    const Basisnamenliste& namen = Modus_RAW ? Namen_RAW : Namen_JPG;
+    if (!namen.Dateien_Der_Fehlenden(dateien, Kandidaten, Loeschliste))
+        Loeschliste_Nach_Namen(dateien);
     Zahl_Loesch = Anzahl(Loeschliste);
 
     if (Zahl_Loesch == 0) {

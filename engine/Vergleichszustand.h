@@ -79,6 +79,7 @@ private:
     void Seite_Lesen(const Seite& seite);
     void Nichts_Zu_Loeschen_Zeigen();
     void Loeschliste_Verwerfen(std::string_view hinweis);
+    void Loeschliste_Nach_Namen(const StringList& dateien);
 
     Fensteroperationen& fenster_;
     Systemdienste dienste_;

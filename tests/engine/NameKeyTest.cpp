@@ -143,4 +143,63 @@ TEST(Basisnamenliste, SortedOnceEachKeepingTheFirstInListOrder)
     EXPECT_FALSE(namen.Enthaelt(key));
 }
 
+// The names missing on the other side, and the files of those names found
+// again without a lookup: only exact base names belong to a group (not
+// another letter case), an empty name matches nothing, and the shortcut
+// refuses whenever the files or the candidates are not what it was built on.
+TEST(Basisnamenliste, FilesOfTheMissingNamesOnlyForTheirOwnLists)
+{
+    Gebietsschema gs("de_DE.UTF-8");
+    ASSERT_TRUE(gs.Ok());
+    const NameKeyMaker keys;
+    StringList raw;
+    for (const char* p : {"/r/IMG_2.CR2", "/r/img_1.CR3", "/r/IMG_1.CR2", "/r/.x.CR2", "/r/BÄR.CR3", "/r/IMG_2.DNG",
+                          "/r/bär.DNG", "/r/IMG_3.CR2", "/r/ohne"})
+        raw.Add(p);
+    StringList jpg;
+    for (const char* p : {"/j/IMG_3.jpg", "/j/Img_2.jpg"})
+        jpg.Add(p);
+    Basisnamenliste namen_raw, namen_jpg;
+    namen_raw.Aufbauen(raw, keys);
+    namen_jpg.Aufbauen(jpg, keys);
+
+    StringList kandidaten;
+    namen_raw.Fehlende(namen_jpg, kandidaten);
+    EXPECT_THAT(kandidaten.ToVector(), ElementsAre("", "BÄR", "img_1"));
+
+    StringList loesch;
+    ASSERT_TRUE(namen_raw.Dateien_Der_Fehlenden(raw, kandidaten, loesch));
+    EXPECT_THAT(loesch.ToVector(), ElementsAre("/r/BÄR.CR3", "/r/img_1.CR3"));
+
+    StringList gleicher_inhalt;
+    for (const std::string& p : raw.ToVector())
+        gleicher_inhalt.Add(p);
+    StringList nichts;
+    EXPECT_FALSE(namen_raw.Dateien_Der_Fehlenden(gleicher_inhalt, kandidaten, nichts)) << "another list";
+    raw.Clear();
+    for (const std::string& p : gleicher_inhalt.ToVector())
+        raw.Add(p);
+    EXPECT_FALSE(namen_raw.Dateien_Der_Fehlenden(raw, kandidaten, nichts)) << "the list refilled";
+    EXPECT_FALSE(namen_jpg.Dateien_Der_Fehlenden(jpg, kandidaten, nichts)) << "candidates of the other side";
+
+    namen_raw.Aufbauen(raw, keys);
+    kandidaten.Clear();
+    namen_raw.Fehlende(namen_jpg, kandidaten);
+    StringList kopie;
+    kopie.AddStrings(kandidaten);
+    kandidaten.Truncate(1);
+    kandidaten.Add("BÄR");
+    kandidaten.Add("img_1");
+    EXPECT_FALSE(namen_raw.Dateien_Der_Fehlenden(raw, kandidaten, nichts)) << "candidates rewritten";
+    StringList wieder;
+    EXPECT_TRUE(namen_raw.Dateien_Der_Fehlenden(raw, kopie, wieder)) << "the same candidates, shared";
+    EXPECT_THAT(wieder.ToVector(), ElementsAre("/r/BÄR.CR3", "/r/img_1.CR3"));
+
+    StringList schon_gefuellt;
+    schon_gefuellt.Add("IMG_9");
+    namen_raw.Fehlende(namen_jpg, schon_gefuellt);
+    EXPECT_FALSE(namen_raw.Dateien_Der_Fehlenden(raw, schon_gefuellt, nichts)) << "appended to other names";
+    EXPECT_TRUE(nichts.Empty());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "StringList.h"
 
 #include <gmock/gmock.h>
+#include <vector>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -37,6 +38,40 @@ TEST(StringList, SharedStorageNeverShows)
     liste.Truncate(0);
     EXPECT_THAT(liste.ToVector(), IsEmpty());
     EXPECT_EQ(liste.TextBytes(), 0u);
+}
+
+// Whatever was derived from a list is trusted later only while the list's
+// version is unchanged, so every change must give a new version, also one
+// that restores the same count in a reused buffer, and a copy made when a
+// shared store is changed must not carry the original's version.
+TEST(StringList, EveryChangeGivesANewVersion)
+{
+    StringList liste;
+    std::vector<StringList::Version> gesehen{liste.CurrentVersion()};
+    auto neu = [&](const char* schritt) {
+        const StringList::Version v = liste.CurrentVersion();
+        for (const StringList::Version& alt : gesehen)
+            EXPECT_FALSE(v == alt) << schritt;
+        gesehen.push_back(v);
+    };
+    liste.Add("/r/a.CR3");
+    neu("Add");
+    liste.Clear();
+    neu("Clear of an own store");
+    liste.Add("/r/b.CR3");
+    neu("Add into the kept buffer");
+    StringList andere;
+    andere.AddStrings(liste);
+    EXPECT_TRUE(andere.CurrentVersion() == liste.CurrentVersion());
+    liste.Add("/r/c.CR3");
+    neu("Add to a shared store");
+    EXPECT_TRUE(andere.CurrentVersion() == gesehen[3]);
+    liste.AddStrings(andere);
+    neu("AddStrings");
+    liste.Truncate(1);
+    neu("Truncate");
+    liste.Reserve(100, 1000);
+    EXPECT_TRUE(liste.CurrentVersion() == gesehen.back()) << "Reserve changes no content";
 }
 
 } // namespace
