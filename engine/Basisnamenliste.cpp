@@ -41,8 +41,6 @@ std::uint64_t Acht_Bytes(std::string_view key, std::size_t von)
     return v;
 }
 
-constexpr std::size_t Kopflaenge = 24;
-
 // One name to sort: its key's first bytes inline, so that most comparisons
 // never reach the keys themselves, and where it stands among those sorted.
 struct Satz {
@@ -56,7 +54,7 @@ void Basisnamenliste::Clear()
 {
     namen_.Clear();
     hash_.clear();
-    tafel_.clear();
+    tafel_ = ZeroedBuffer<std::uint64_t>();
     maske_ = 0;
     quelle_ = {};
     eintrag_von_datei_.clear();
@@ -74,7 +72,7 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
     std::size_t groesse = 16;
     while (groesse < 2 * pfade.Count())
         groesse *= 2;
-    tafel_.assign(groesse, 0);
+    tafel_ = ZeroedBuffer<std::uint64_t>(groesse);
     maske_ = groesse - 1;
     // Names are parts of the paths, so this is room enough, and room that is
     // never written costs no memory.
@@ -176,30 +174,52 @@ bool Basisnamenliste::Enthaelt(std::string_view schluessel) const
     }
 }
 
+bool Basisnamenliste::Gefunden_In(const Basisnamenliste& partner, std::size_t e) const
+{
+    const std::uint64_t marke = hash_[e] & Obere_Haelfte;
+    for (std::size_t s = partner.Erster_Platz(hash_[e]);; s = (s + 1) & partner.maske_) {
+        const std::uint64_t platz = partner.tafel_[s];
+        if (platz == 0)
+            return false;
+        if ((platz & Obere_Haelfte) == marke && Gleich(namen_[e], partner.namen_[(platz & ~Obere_Haelfte) - 1]))
+            return true;
+    }
+}
+
 void Basisnamenliste::Fehlende(const Basisnamenliste& partner, StringList& ziel)
 {
     const bool ziel_war_leer = ziel.Empty();
     std::vector<std::uint32_t> fehlend;
-    for (std::size_t anfang = 0; anfang < Count(); anfang += Gruppe) {
+    if (partner.tafel_.empty()) {
+        for (std::size_t e = 0; e < Count(); ++e)
+            fehlend.push_back(static_cast<std::uint32_t>(e));
+    }
+    // In groups, each step asking for the memory the next one reads: the
+    // slots of the next group, then the partner's name where a slot seems to
+    // hold it. The name is compared in full before a name counts as found.
+    auto slots_anfordern = [&](std::size_t anfang) {
+        for (std::size_t e = anfang; e < std::min(Count(), anfang + Gruppe); ++e)
+            __builtin_prefetch(&partner.tafel_[partner.Erster_Platz(hash_[e])]);
+    };
+    if (!partner.tafel_.empty())
+        slots_anfordern(0);
+    std::uint32_t vermutet[Gruppe];
+    for (std::size_t anfang = 0; !partner.tafel_.empty() && anfang < Count(); anfang += Gruppe) {
         const std::size_t ende = std::min(Count(), anfang + Gruppe);
-        if (!partner.tafel_.empty())
-            for (std::size_t e = anfang; e < ende; ++e)
-                __builtin_prefetch(&partner.tafel_[partner.Erster_Platz(hash_[e])]);
+        slots_anfordern(anfang + Gruppe);
         for (std::size_t e = anfang; e < ende; ++e) {
-            bool gefunden = false;
-            if (!partner.tafel_.empty()) {
-                const std::uint64_t marke = hash_[e] & Obere_Haelfte;
-                for (std::size_t s = partner.Erster_Platz(hash_[e]);; s = (s + 1) & partner.maske_) {
-                    const std::uint64_t platz = partner.tafel_[s];
-                    if (platz == 0)
-                        break;
-                    if ((platz & Obere_Haelfte) == marke &&
-                        Gleich(namen_[e], partner.namen_[(platz & ~Obere_Haelfte) - 1])) {
-                        gefunden = true;
-                        break;
-                    }
-                }
-            }
+            const std::uint64_t platz = partner.tafel_[partner.Erster_Platz(hash_[e])];
+            const bool passt = platz != 0 && (platz & Obere_Haelfte) == (hash_[e] & Obere_Haelfte);
+            vermutet[e - anfang] = passt ? static_cast<std::uint32_t>((platz & ~Obere_Haelfte) - 1) : Keine;
+            if (passt)
+                partner.namen_.PrefetchPlace(vermutet[e - anfang]);
+        }
+        for (std::size_t e = anfang; e < ende; ++e)
+            if (vermutet[e - anfang] != Keine)
+                partner.namen_.PrefetchText(vermutet[e - anfang]);
+        for (std::size_t e = anfang; e < ende; ++e) {
+            const std::uint32_t p = vermutet[e - anfang];
+            const bool gefunden = p != Keine && Gleich(namen_[e], partner.namen_[p]) ? true : Gefunden_In(partner, e);
             if (!gefunden)
                 fehlend.push_back(static_cast<std::uint32_t>(e));
         }
@@ -270,56 +290,80 @@ void Basisnamenliste::Ordnen(std::vector<std::uint32_t>& positionen) const
 {
     if (positionen.size() < 2)
         return;
-    StringList schluessel;
-    std::vector<Satz, BigBufferAllocator<Satz>> saetze;
-    saetze.reserve(positionen.size());
-    std::string key;
-    for (std::size_t k = 0; k < positionen.size(); ++k) {
-        schluessel_.Key(namen_[positionen[k]], key);
-        saetze.push_back({{Acht_Bytes(key, 0), Acht_Bytes(key, 8), Acht_Bytes(key, 16)}, static_cast<std::uint32_t>(k)});
-        schluessel.Add(key.size() > Kopflaenge ? std::string_view(key).substr(Kopflaenge) : std::string_view());
-    }
-    // The names are unique by key, so no two keys are equal.
-    std::sort(saetze.begin(), saetze.end(), [&](const Satz& a, const Satz& b) {
-        for (int w = 0; w < 3; ++w)
-            if (a.kopf[w] != b.kopf[w])
-                return a.kopf[w] < b.kopf[w];
-        return CompareKeys(schluessel[a.index], schluessel[b.index]) < 0;
-    });
-    std::vector<std::uint32_t> reihe(saetze.size());
-    for (std::size_t k = 0; k < saetze.size(); ++k)
-        reihe[k] = positionen[saetze[k].index];
-    decltype(saetze)().swap(saetze);
-    schluessel.Clear();
-
-    if (!schluessel_.IdentityCollation()) {
-        // Equal keys find equal names reliably, but glibc's strxfrm and
-        // strcoll disagree on the order of some texts ("2-A" and "-2A",
-        // "1 Ä" and "1Ä"), and the list is in strcoll's order. Key order is
-        // nearly that order, so an insertion sort on the upper-cased names
-        // settles it with about one strcoll per name; should it need many
-        // moves, a full sort takes over. Where the locale collates by bytes,
-        // the key is the upper-cased name and the two orders are one.
-        StringList gross;
-        std::string text;
-        for (const std::uint32_t e : reihe) {
-            schluessel_.UpperCase(namen_[e], text);
-            text.push_back('\0');
-            gross.Add(text);
+    std::vector<std::uint32_t> reihe(positionen.size());
+    {
+        std::vector<Satz, BigBufferAllocator<Satz>> saetze;
+        saetze.reserve(positionen.size());
+        std::string key;
+        for (std::size_t k = 0; k < positionen.size(); ++k) {
+            schluessel_.Key(namen_[positionen[k]], key);
+            saetze.push_back(
+                {{Acht_Bytes(key, 0), Acht_Bytes(key, 8), Acht_Bytes(key, 16)}, static_cast<std::uint32_t>(k)});
         }
-        std::vector<std::uint32_t> nach_strcoll(reihe.size());
-        for (std::size_t k = 0; k < nach_strcoll.size(); ++k)
-            nach_strcoll[k] = static_cast<std::uint32_t>(k);
-        auto vor = [&](std::uint32_t a, std::uint32_t b) { return std::strcoll(gross[a].data(), gross[b].data()) < 0; };
-        std::size_t zuege = 0;
-        for (std::size_t i = 1; i < nach_strcoll.size() && zuege <= 4 * nach_strcoll.size(); ++i)
-            for (std::size_t j = i; j > 0 && vor(nach_strcoll[j], nach_strcoll[j - 1]); --j, ++zuege)
-                std::swap(nach_strcoll[j], nach_strcoll[j - 1]);
-        if (zuege > 4 * nach_strcoll.size())
-            std::stable_sort(nach_strcoll.begin(), nach_strcoll.end(), vor);
-        for (std::size_t k = 0; k < nach_strcoll.size(); ++k)
-            positionen[k] = reihe[nach_strcoll[k]];
+        auto kopf_gleich = [](const Satz& a, const Satz& b) {
+            return a.kopf[0] == b.kopf[0] && a.kopf[1] == b.kopf[1] && a.kopf[2] == b.kopf[2];
+        };
+        std::sort(saetze.begin(), saetze.end(), [](const Satz& a, const Satz& b) {
+            for (int w = 0; w < 3; ++w)
+                if (a.kopf[w] != b.kopf[w])
+                    return a.kopf[w] < b.kopf[w];
+            return false;
+        });
+        // Names whose keys begin alike are ordered by their whole keys, made
+        // again for them alone: keys of a collating locale run to several
+        // times the name's length, and most names differ early.
+        StringList ganz;
+        for (std::size_t von = 0; von < saetze.size();) {
+            std::size_t bis = von + 1;
+            while (bis < saetze.size() && kopf_gleich(saetze[von], saetze[bis]))
+                ++bis;
+            if (bis - von > 1) {
+                ganz.Clear();
+                for (std::size_t k = von; k < bis; ++k) {
+                    schluessel_.Key(namen_[positionen[saetze[k].index]], key);
+                    ganz.Add(key);
+                }
+                std::vector<std::uint32_t> lauf(bis - von);
+                for (std::size_t k = 0; k < lauf.size(); ++k)
+                    lauf[k] = static_cast<std::uint32_t>(k);
+                // The names are unique by key, so no two keys are equal.
+                std::sort(lauf.begin(), lauf.end(),
+                          [&](std::uint32_t a, std::uint32_t b) { return CompareKeys(ganz[a], ganz[b]) < 0; });
+                std::vector<std::uint32_t> indizes(lauf.size());
+                for (std::size_t k = 0; k < lauf.size(); ++k)
+                    indizes[k] = saetze[von + lauf[k]].index;
+                for (std::size_t k = 0; k < lauf.size(); ++k)
+                    saetze[von + k].index = indizes[k];
+            }
+            von = bis;
+        }
+        for (std::size_t k = 0; k < saetze.size(); ++k)
+            reihe[k] = positionen[saetze[k].index];
+    }
+    if (schluessel_.IdentityCollation()) {
+        // Where the locale collates by bytes, the key is the upper-cased
+        // name and key order is strcoll's order.
+        positionen.swap(reihe);
         return;
     }
+
+    // Equal keys find equal names reliably, but glibc's strxfrm and strcoll
+    // disagree on the order of some texts ("2-A" and "-2A", "1 Ä" and "1Ä"),
+    // and the list is in strcoll's order. Key order is nearly that order, so
+    // an insertion sort settles it with about one strcoll per name; should
+    // it need many moves, a full sort takes over. Upper-casing again for
+    // every comparison costs little beside strcoll and keeps no copies.
+    std::string gross_a, gross_b;
+    auto vor = [&](std::uint32_t a, std::uint32_t b) {
+        schluessel_.UpperCase(namen_[a], gross_a);
+        schluessel_.UpperCase(namen_[b], gross_b);
+        return std::strcoll(gross_a.c_str(), gross_b.c_str()) < 0;
+    };
+    std::size_t zuege = 0;
+    for (std::size_t i = 1; i < reihe.size() && zuege <= 4 * reihe.size(); ++i)
+        for (std::size_t j = i; j > 0 && vor(reihe[j], reihe[j - 1]); --j, ++zuege)
+            std::swap(reihe[j], reihe[j - 1]);
+    if (zuege > 4 * reihe.size())
+        std::stable_sort(reihe.begin(), reihe.end(), vor);
     positionen.swap(reihe);
 }

@@ -50,6 +50,8 @@ private:
     // Whether two names compare equal, computing their keys only when
     // neither their bytes nor their upper-cased forms settle it.
     bool Gleich(std::string_view a, std::string_view b) const;
+    // Whether the e-th name has an equal in `partner`.
+    bool Gefunden_In(const Basisnamenliste& partner, std::size_t e) const;
     // Sorts positions in namen_ into list order.
     void Ordnen(std::vector<std::uint32_t>& positionen) const;
     std::size_t Erster_Platz(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & maske_; }
@@ -60,7 +62,7 @@ private:
     std::vector<std::uint64_t, BigBufferAllocator<std::uint64_t>> hash_;
     // Open addressing over namen_: upper half the upper half of the key's
     // hash, lower half the position in namen_ + 1; 0 is an empty slot.
-    std::vector<std::uint64_t, BigBufferAllocator<std::uint64_t>> tafel_;
+    ZeroedBuffer<std::uint64_t> tafel_;
     std::size_t maske_ = 0;
     // What the list was built from: for each path its position in namen_,
     // or Keine for a path without a period.

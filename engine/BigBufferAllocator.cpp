@@ -1,6 +1,7 @@
 #include "BigBufferAllocator.h"
 
 #include <cstdint>
+#include <cstring>
 #include <sys/mman.h>
 
 namespace {
@@ -40,6 +41,14 @@ void* Allocate(std::size_t bytes)
     void* p = reinterpret_cast<void*>(aligned);
     // Only advice: where huge pages are off, this is ordinary memory.
     madvise(p, size, MADV_HUGEPAGE);
+    return p;
+}
+
+void* AllocateZeroed(std::size_t bytes)
+{
+    void* p = Allocate(bytes);
+    if (bytes < kBigFrom)
+        std::memset(p, 0, bytes);
     return p;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 // Allocator for the few buffers that grow to tens of megabytes with a large
 // directory (paths, names, keys, their offsets). Those are asked for huge
@@ -11,6 +13,9 @@
 namespace big_buffer {
 
 void* Allocate(std::size_t bytes);
+// The same, filled with zero bytes; big buffers come zeroed from the kernel
+// and are not written a second time.
+void* AllocateZeroed(std::size_t bytes);
 void Release(void* p, std::size_t bytes) noexcept;
 
 } // namespace big_buffer
@@ -38,4 +43,41 @@ struct BigBufferAllocator {
     {
         return true;
     }
+};
+
+// A fixed number of zeroed elements, such as a hash table about to be filled.
+template <class T>
+class ZeroedBuffer {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    ZeroedBuffer() noexcept = default;
+    explicit ZeroedBuffer(std::size_t n)
+        : p_(n == 0 ? nullptr : static_cast<T*>(big_buffer::AllocateZeroed(n * sizeof(T)))), n_(n)
+    {
+    }
+    ~ZeroedBuffer()
+    {
+        if (p_ != nullptr)
+            big_buffer::Release(p_, n_ * sizeof(T));
+    }
+    ZeroedBuffer(ZeroedBuffer&& other) noexcept
+        : p_(std::exchange(other.p_, nullptr)), n_(std::exchange(other.n_, 0))
+    {
+    }
+    ZeroedBuffer& operator=(ZeroedBuffer&& other) noexcept
+    {
+        std::swap(p_, other.p_);
+        std::swap(n_, other.n_);
+        return *this;
+    }
+
+    std::size_t size() const noexcept { return n_; }
+    bool empty() const noexcept { return n_ == 0; }
+    T& operator[](std::size_t i) noexcept { return p_[i]; }
+    const T& operator[](std::size_t i) const noexcept { return p_[i]; }
+
+private:
+    T* p_ = nullptr;
+    std::size_t n_ = 0;
 };

@@ -29,6 +29,13 @@ public:
     std::size_t Count() const { return store_ ? store_->ends.size() : 0; }
     bool Empty() const { return Count() == 0; }
     std::string_view operator[](std::size_t index) const;
+    // Ask the processor for what reading an entry needs, ahead of reading
+    // it: first where it lies, then, once that has arrived, its bytes.
+    void PrefetchPlace(std::size_t index) const { __builtin_prefetch(store_->ends.data() + (index == 0 ? 0 : index - 1)); }
+    void PrefetchText(std::size_t index) const
+    {
+        __builtin_prefetch(store_->data.data() + (index == 0 ? 0 : store_->ends[index - 1]));
+    }
 
     // Bytes held by the entries themselves, without bookkeeping.
     std::size_t TextBytes() const { return store_ ? store_->data.size() : 0; }

@@ -103,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
     GermanLocale, NameOrder,
     ::testing::Values(Pair{"DigitHyphenLetter", "2-A", "-2A"}, Pair{"BlankBeforeHyphen", "IMG 2-A", "IMG -2A"},
                       Pair{"BlankBeforeUmlaut", "Urlaub 2\xc3\x9c", "Urlaub 2 \xc3\x9c"},
-                      Pair{"UmlautAfterBlank", "1 \xc3\x84", "1\xc3\x84"}),
+                      Pair{"UmlautAfterBlank", "1 \xc3\x84", "1\xc3\x84"},
+                      // Keys that begin alike for longer than the part sorted inline.
+                      Pair{"LongSharedBeginning", "urlaub_italien_sommer_2023_0002", "Urlaub_Italien_Sommer_2023_0001"},
+                      Pair{"LongSharedBeginningThenHyphen", "Urlaub Italien Sommer 2023 2-A",
+                           "Urlaub Italien Sommer 2023 -2A"}),
     [](const ::testing::TestParamInfo<Pair>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "NameKey.h"
 #include "Paar.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -141,6 +142,42 @@ TEST(Basisnamenliste, SortedOnceEachKeepingTheFirstInListOrder)
     EXPECT_TRUE(namen.Enthaelt(key));
     NameKeyMaker().Key("IMG_3", key);
     EXPECT_FALSE(namen.Enthaelt(key));
+}
+
+// Names that begin alike for longer than keys are compared inline, mixed
+// with short ones and case variants: the list must still come out in the
+// order of the comparison itself, and the missing names in that order too.
+TEST(Basisnamenliste, LongSharedBeginningsKeepTheComparisonOrder)
+{
+    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"}) {
+        Gebietsschema gs(locale);
+        ASSERT_TRUE(gs.Ok()) << locale;
+        const std::string lang = "Urlaub_Italien_Sommer_2023_Tag_";
+        const std::vector<std::string> namen = {lang + "12",    "IMG_2",      lang + "1-2",  lang + "b",
+                                                "Urlaub",       lang + "ä",   lang + "1 2",  lang + "A",
+                                                lang + "0012",  "img_1",      lang + "-12",  lang + "Ä2"};
+        StringList pfade, partner;
+        for (const std::string& n : namen)
+            pfade.Add("/r/" + n + ".CR3");
+        partner.Add("/j/" + lang + "b.jpg");
+        partner.Add("/j/IMG_2.jpg");
+
+        std::vector<std::string> erwartet = namen;
+        std::sort(erwartet.begin(), erwartet.end(),
+                  [](const std::string& a, const std::string& b) { return Strcoll_Grossbuchstaben(a, b) < 0; });
+        Basisnamenliste liste, andere;
+        liste.Aufbauen(pfade, NameKeyMaker());
+        andere.Aufbauen(partner, NameKeyMaker());
+        std::vector<std::string> inhalt;
+        for (std::size_t i = 0; i < liste.Count(); ++i)
+            inhalt.emplace_back(liste[i]);
+        EXPECT_EQ(inhalt, erwartet) << locale;
+
+        StringList fehlend;
+        liste.Fehlende(andere, fehlend);
+        std::erase_if(erwartet, [&](const std::string& n) { return n == lang + "b" || n == "IMG_2"; });
+        EXPECT_EQ(fehlend.ToVector(), erwartet) << locale;
+    }
 }
 
 // The names missing on the other side, and the files of those names found
