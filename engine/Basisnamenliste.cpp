@@ -225,8 +225,14 @@ void Basisnamenliste::Fehlende(const Basisnamenliste& partner, StringList& ziel)
         }
     }
     Ordnen(fehlend);
-    for (const std::uint32_t e : fehlend)
-        ziel.Add(namen_[e]);
+    // Sorted, the names are read all over the list.
+    for (std::size_t k = 0; k < fehlend.size(); ++k) {
+        if (k + 2 * Gruppe < fehlend.size())
+            namen_.PrefetchPlace(fehlend[k + 2 * Gruppe]);
+        if (k + Gruppe < fehlend.size())
+            namen_.PrefetchText(fehlend[k + Gruppe]);
+        ziel.Add(namen_[fehlend[k]]);
+    }
     fehlend_.swap(fehlend);
     fehlende_ziel_ = ziel.CurrentVersion();
     fehlende_gemerkt_ = ziel_war_leer;
@@ -269,8 +275,13 @@ bool Basisnamenliste::Dateien_Der_Fehlenden(const StringList& dateien, const Str
         nach_gruppe[anfang[gruppe_von[eintrag_von_datei_[i]]]++] = i;
 
     ziel.Reserve(ziel.Count() + nach_gruppe.size(), ziel.TextBytes() + bytes);
-    for (const std::uint32_t i : nach_gruppe)
-        ziel.Add(dateien[i]);
+    for (std::size_t k = 0; k < nach_gruppe.size(); ++k) {
+        if (k + 2 * Gruppe < nach_gruppe.size())
+            dateien.PrefetchPlace(nach_gruppe[k + 2 * Gruppe]);
+        if (k + Gruppe < nach_gruppe.size())
+            dateien.PrefetchText(nach_gruppe[k + Gruppe]);
+        ziel.Add(dateien[nach_gruppe[k]]);
+    }
     return true;
 }
 

@@ -20,13 +20,12 @@ std::size_t Rounded(std::size_t bytes)
 
 namespace big_buffer {
 
-void* Allocate(std::size_t bytes)
+namespace {
+
+// A fresh range of `size` bytes starting on a huge-page boundary, since the
+// kernel backs only aligned ranges with huge pages.
+void* Aligned_Range(std::size_t size)
 {
-    if (bytes < kBigFrom)
-        return ::operator new(bytes);
-    const std::size_t size = Rounded(bytes);
-    // Mapped one huge page larger, then trimmed to a huge-page boundary,
-    // since the kernel backs only aligned ranges with huge pages.
     void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
@@ -42,6 +41,36 @@ void* Allocate(std::size_t bytes)
     // Only advice: where huge pages are off, this is ordinary memory.
     madvise(p, size, MADV_HUGEPAGE);
     return p;
+}
+
+} // namespace
+
+void* Allocate(std::size_t bytes)
+{
+    if (bytes < kBigFrom)
+        return ::operator new(bytes);
+    return Aligned_Range(Rounded(bytes));
+}
+
+void* Grow(void* p, std::size_t old_bytes, std::size_t new_bytes, std::size_t keep)
+{
+    if (old_bytes >= kBigFrom && new_bytes >= kBigFrom) {
+        const std::size_t old_size = Rounded(old_bytes);
+        const std::size_t new_size = Rounded(new_bytes);
+        if (new_size == old_size)
+            return p;
+        // The pages move onto a range reserved on a huge-page boundary, so
+        // that huge pages stay whole.
+        void* target = Aligned_Range(new_size);
+        void* moved = mremap(p, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (moved != MAP_FAILED)
+            return moved;
+        munmap(target, new_size);
+    }
+    void* q = Allocate(new_bytes);
+    std::memcpy(q, p, keep);
+    Release(p, old_bytes);
+    return q;
 }
 
 void* AllocateZeroed(std::size_t bytes)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -17,6 +20,10 @@ void* Allocate(std::size_t bytes);
 // and are not written a second time.
 void* AllocateZeroed(std::size_t bytes);
 void Release(void* p, std::size_t bytes) noexcept;
+// Makes a buffer from Allocate larger, keeping its first `keep` bytes. A big
+// buffer is moved by the kernel's page tables instead of being copied, so
+// its pages are neither written again nor faulted in a second time.
+void* Grow(void* p, std::size_t old_bytes, std::size_t new_bytes, std::size_t keep);
 
 } // namespace big_buffer
 
@@ -80,4 +87,91 @@ public:
 private:
     T* p_ = nullptr;
     std::size_t n_ = 0;
+};
+
+// A growing array of plain values, as std::vector without constructors, that
+// grows through big_buffer::Grow: a list of a million paths doubles its
+// buffer a dozen times on the way, and copying it each time would write and
+// fault in more than twice its size.
+template <class T>
+class BigArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    BigArray() noexcept = default;
+    BigArray(const BigArray& other) : BigArray()
+    {
+        reserve(other.n_);
+        if (other.n_ != 0)
+            std::memcpy(p_, other.p_, other.n_ * sizeof(T));
+        n_ = other.n_;
+    }
+    BigArray& operator=(const BigArray&) = delete;
+    ~BigArray()
+    {
+        if (p_ != nullptr)
+            big_buffer::Release(p_, cap_ * sizeof(T));
+    }
+
+    std::size_t size() const noexcept { return n_; }
+    bool empty() const noexcept { return n_ == 0; }
+    T* data() noexcept { return p_; }
+    const T* data() const noexcept { return p_; }
+    T& operator[](std::size_t i) noexcept { return p_[i]; }
+    const T& operator[](std::size_t i) const noexcept { return p_[i]; }
+    const T& back() const noexcept { return p_[n_ - 1]; }
+    const T* begin() const noexcept { return p_; }
+    const T* end() const noexcept { return p_ + n_; }
+
+    void clear() noexcept { n_ = 0; }
+    // Shrinks only; new elements come from push_back and append.
+    void truncate(std::size_t n) noexcept
+    {
+        if (n < n_)
+            n_ = n;
+    }
+    void reserve(std::size_t n)
+    {
+        if (n <= cap_)
+            return;
+        if (n > static_cast<std::size_t>(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        p_ = static_cast<T*>(p_ == nullptr ? big_buffer::Allocate(n * sizeof(T))
+                                           : big_buffer::Grow(p_, cap_ * sizeof(T), n * sizeof(T), n_ * sizeof(T)));
+        cap_ = n;
+    }
+    void push_back(const T& value)
+    {
+        const T copy = value;   // value may lie in the buffer about to move
+        if (n_ == cap_)
+            reserve(Grown(n_ + 1));
+        p_[n_++] = copy;
+    }
+    void append(const T* values, std::size_t count)
+    {
+        if (count == 0)
+            return;
+        if (count > cap_ - n_) {
+            // Values taken from this array itself move along with it.
+            const auto at = reinterpret_cast<std::uintptr_t>(values);
+            const auto begin = reinterpret_cast<std::uintptr_t>(p_);
+            const bool own = p_ != nullptr && at >= begin && at < begin + n_ * sizeof(T);
+            const std::size_t offset = own ? (at - begin) / sizeof(T) : 0;
+            reserve(Grown(n_ + count));
+            if (own)
+                values = p_ + offset;
+        }
+        std::memcpy(p_ + n_, values, count * sizeof(T));
+        n_ += count;
+    }
+
+private:
+    std::size_t Grown(std::size_t needed) const
+    {
+        return std::max({needed, 2 * cap_, 4096 / sizeof(T)});
+    }
+
+    T* p_ = nullptr;
+    std::size_t n_ = 0;
+    std::size_t cap_ = 0;
 };

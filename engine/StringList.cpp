@@ -42,7 +42,7 @@ void StringList::Clear()
 void StringList::Add(std::string_view text)
 {
     Store& s = Own();
-    s.data.append(text);
+    s.data.append(text.data(), text.size());
     s.ends.push_back(s.data.size());
     ++s.edits;
 }
@@ -61,7 +61,7 @@ void StringList::AddStrings(const StringList& other)
     Store& s = Own();
     const Store& o = *keep;
     const std::size_t base = s.data.size();
-    s.data.append(o.data);
+    s.data.append(o.data.data(), o.data.size());
     s.ends.reserve(s.ends.size() + o.ends.size());
     for (std::size_t end : o.ends)
         s.ends.push_back(base + end);
@@ -80,8 +80,8 @@ void StringList::Truncate(std::size_t count)
     if (count >= Count())
         return;
     Store& s = Own();
-    s.ends.resize(count);
-    s.data.resize(count == 0 ? 0 : s.ends.back());
+    s.ends.truncate(count);
+    s.data.truncate(count == 0 ? 0 : s.ends.back());
     ++s.edits;
 }
 

@@ -58,8 +58,8 @@ private:
         Store(const Store& other);
         Store& operator=(const Store&) = delete;
 
-        std::basic_string<char, std::char_traits<char>, BigBufferAllocator<char>> data;
-        std::vector<std::size_t, BigBufferAllocator<std::size_t>> ends;
+        BigArray<char> data;
+        BigArray<std::size_t> ends;
         // Unique among all stores ever made; edits counts every change.
         const std::uint64_t serial;
         std::uint64_t edits = 0;

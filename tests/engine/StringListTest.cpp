@@ -1,6 +1,7 @@
 #include "StringList.h"
 
 #include <gmock/gmock.h>
+#include <string>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -38,6 +39,32 @@ TEST(StringList, SharedStorageNeverShows)
     liste.Truncate(0);
     EXPECT_THAT(liste.ToVector(), IsEmpty());
     EXPECT_EQ(liste.TextBytes(), 0u);
+}
+
+// Tens of megabytes are reached by growing the buffers many times, on the
+// way from heap blocks to mappings that the kernel moves instead of copying;
+// every entry must come through whole, also those added from the list itself.
+TEST(StringList, GrowingToTensOfMegabytesKeepsEveryEntry)
+{
+    StringList liste;
+    const std::string fuellung(1000, 'x');
+    for (int i = 0; i < 24'000; ++i) {
+        if (i % 3 == 2)
+            liste.Add(liste[static_cast<std::size_t>(i - 1)]);
+        else
+            liste.Add(std::to_string(i) + fuellung);
+    }
+    ASSERT_EQ(liste.Count(), 24'000u);
+    for (int i = 0; i < 24'000; ++i) {
+        const int quelle = i % 3 == 2 ? i - 1 : i;
+        ASSERT_EQ(liste[static_cast<std::size_t>(i)], std::to_string(quelle) + fuellung) << i;
+    }
+    StringList kopie;
+    kopie.AddStrings(liste);
+    kopie.Add("ende");
+    EXPECT_EQ(kopie.Count(), 24'001u);
+    EXPECT_EQ(kopie[23'999], liste[23'999]);
+    EXPECT_EQ(liste.Count(), 24'000u);
 }
 
 // Whatever was derived from a list is trusted later only while the list's
