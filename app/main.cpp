@@ -1,3 +1,4 @@
+#include "BigBufferAllocator.h"
 #include "Fensterbeschreibung.h"
 #include "Programm.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     // Name comparison follows the user's locale, so it is set before anything
     // is compared; GTK would set it too, but only inside gtk_init.
     std::setlocale(LC_ALL, "");
+    big_buffer::TuneHeap();
     gtk_init(&argc, &argv);
     return Programm_Ausfuehren(Form1_Beschreibungstext());
 }

@@ -10,6 +10,7 @@
 //
 // ROOT/N is a directory made by `generate` with N files per side.
 
+#include "BigBufferAllocator.h"
 #include "PairGenerator.h"
 #include "ResultDump.h"
 #include "Vergleichszustand.h"
@@ -353,6 +354,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
+    // Measured as the program runs.
+    big_buffer::TuneHeap();
     const std::string mode = argv[1];
     try {
         if (mode == "generate" && (argc == 4 || argc == 5)) {

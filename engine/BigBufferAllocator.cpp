@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace {
@@ -10,6 +11,8 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // From this size on a buffer is mapped on its own: rounding it up to whole
 // huge pages wastes at most a quarter of it, and less as it grows.
 constexpr std::size_t kBigFrom = 4 * kHugePage;
+// Free memory at the top of the heap up to this much stays with the process.
+constexpr int kHeapKept = 64 << 20;
 
 std::size_t Rounded(std::size_t bytes)
 {
@@ -44,6 +47,12 @@ void* Aligned_Range(std::size_t size)
 }
 
 } // namespace
+
+void TuneHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kBigFrom));
+    mallopt(M_TRIM_THRESHOLD, kHeapKept);
+}
 
 void* Allocate(std::size_t bytes)
 {

@@ -20,6 +20,15 @@ void* Allocate(std::size_t bytes);
 // and are not written a second time.
 void* AllocateZeroed(std::size_t bytes);
 void Release(void* p, std::size_t bytes) noexcept;
+// Sets the process heap up for lists of a million paths: blocks below the
+// size this allocator maps on its own come from the heap, and freed heap
+// memory is kept for the next evaluation instead of going back to the
+// kernel at once. Otherwise every evaluation and every poll faults in its
+// memory afresh, and in a virtual machine a page fault costs as much as
+// reading dozens of directory entries. Call once at start, before any
+// thread exists.
+void TuneHeap();
+
 // Makes a buffer from Allocate larger, keeping its first `keep` bytes. A big
 // buffer is moved by the kernel's page tables instead of being copied, so
 // its pages are neither written again nor faulted in a second time.
