@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 
 bool Basisname(std::string_view pfad, std::string_view& basisname)
@@ -18,9 +17,31 @@ bool Basisname(std::string_view pfad, std::string_view& basisname)
 
 namespace {
 
+// Keys are short, and a million of them are hashed per evaluation; this
+// reads them eight bytes at a time and mixes every bit into the result.
 std::uint64_t Hash(std::string_view schluessel)
 {
-    return std::hash<std::string_view>{}(schluessel);
+    constexpr std::uint64_t m = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = schluessel.size() * m;
+    std::size_t i = 0;
+    for (; i + 8 <= schluessel.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, schluessel.data() + i, 8);
+        h = (h ^ w) * m;
+        h ^= h >> 29;
+    }
+    if (i < schluessel.size()) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, schluessel.data() + i, schluessel.size() - i);
+        h = (h ^ w) * m;
+    }
+    // The final mix of MurmurHash3.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    return h;
 }
 
 constexpr std::uint64_t Obere_Haelfte = 0xFFFFFFFF00000000ULL;
@@ -35,9 +56,12 @@ constexpr std::size_t Gruppe = 16;
 // and a shorter key compares as the prefix it is.
 std::uint64_t Acht_Bytes(std::string_view key, std::size_t von)
 {
+    unsigned char b[8] = {};
+    if (von < key.size())
+        std::memcpy(b, key.data() + von, std::min<std::size_t>(8, key.size() - von));
     std::uint64_t v = 0;
-    for (std::size_t i = von; i < von + 8; ++i)
-        v = (v << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    for (const unsigned char c : b)
+        v = (v << 8) | c;
     return v;
 }
 
@@ -98,10 +122,10 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
             std::string_view name;
             if (!Basisname(pfade[i], name))
                 continue;
-            schluessel_bilden.Key(name, key);
-            const std::uint64_t h = Hash(key);
+            const std::string_view k = schluessel_bilden.KeyView(name, key);
+            const std::uint64_t h = Hash(k);
             __builtin_prefetch(&tafel_[Erster_Platz(h)]);
-            schluessel_der_gruppe += key;
+            schluessel_der_gruppe += k;
             offen[n++] = {name, h, schluessel_der_gruppe.size(), i};
         }
         std::size_t schluessel_anfang = 0;
@@ -126,10 +150,8 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
                 const std::uint32_t e = static_cast<std::uint32_t>((platz & ~Obere_Haelfte) - 1);
                 const std::string_view vorhanden = namen_[e];
                 bool gleich = vorhanden == o.name;
-                if (!gleich) {
-                    schluessel_bilden.Key(vorhanden, key);
-                    gleich = key == schluessel;
-                }
+                if (!gleich)
+                    gleich = schluessel_bilden.KeyView(vorhanden, key) == schluessel;
                 if (gleich) {
                     eintrag_von_datei_[o.datei] = e;
                     break;
@@ -168,8 +190,7 @@ bool Basisnamenliste::Enthaelt(std::string_view schluessel) const
             return false;
         if ((platz & Obere_Haelfte) != marke)
             continue;
-        schluessel_.Key(namen_[(platz & ~Obere_Haelfte) - 1], key);
-        if (key == schluessel)
+        if (schluessel_.KeyView(namen_[(platz & ~Obere_Haelfte) - 1], key) == schluessel)
             return true;
     }
 }
@@ -307,9 +328,9 @@ void Basisnamenliste::Ordnen(std::vector<std::uint32_t>& positionen) const
         saetze.reserve(positionen.size());
         std::string key;
         for (std::size_t k = 0; k < positionen.size(); ++k) {
-            schluessel_.Key(namen_[positionen[k]], key);
+            const std::string_view sk = schluessel_.KeyView(namen_[positionen[k]], key);
             saetze.push_back(
-                {{Acht_Bytes(key, 0), Acht_Bytes(key, 8), Acht_Bytes(key, 16)}, static_cast<std::uint32_t>(k)});
+                {{Acht_Bytes(sk, 0), Acht_Bytes(sk, 8), Acht_Bytes(sk, 16)}, static_cast<std::uint32_t>(k)});
         }
         auto kopf_gleich = [](const Satz& a, const Satz& b) {
             return a.kopf[0] == b.kopf[0] && a.kopf[1] == b.kopf[1] && a.kopf[2] == b.kopf[2];
@@ -331,8 +352,7 @@ void Basisnamenliste::Ordnen(std::vector<std::uint32_t>& positionen) const
             if (bis - von > 1) {
                 ganz.Clear();
                 for (std::size_t k = von; k < bis; ++k) {
-                    schluessel_.Key(namen_[positionen[saetze[k].index]], key);
-                    ganz.Add(key);
+                    ganz.Add(schluessel_.KeyView(namen_[positionen[saetze[k].index]], key));
                 }
                 std::vector<std::uint32_t> lauf(bis - von);
                 for (std::size_t k = 0; k < lauf.size(); ++k)

@@ -20,6 +20,17 @@ public:
     // Appends nothing else: `out` is replaced by the key of `name`.
     void Key(std::string_view name, std::string& out) const;
 
+    // The key of `name`: the name itself where it is its own key (a locale
+    // that collates by bytes and nothing to upper-case), otherwise made in
+    // `buffer`. Valid as long as both are.
+    std::string_view KeyView(std::string_view name, std::string& buffer) const
+    {
+        if (identity_collation_ && ascii_bytewise_ && IsOwnUpperCase(name))
+            return name;
+        Key(name, buffer);
+        return buffer;
+    }
+
     // Only the upper-casing step, exposed for tests and fuzzing.
     void UpperCase(std::string_view name, std::string& out) const;
 
@@ -28,6 +39,16 @@ public:
     bool IdentityCollation() const { return identity_collation_; }
 
 private:
+    bool IsOwnUpperCase(std::string_view name) const
+    {
+        for (const char c : name) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b - 1u >= 127u || ascii_byte_upper_[b] != c)
+                return false;
+        }
+        return true;
+    }
+
     // For each ASCII byte the bytes of its upper-case form, when that byte
     // is a character on its own in the locale's encoding.
     std::array<std::string, 128> ascii_upper_;
