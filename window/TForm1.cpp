@@ -275,9 +275,9 @@ TForm1::Neues_Element TForm1::Erzeugen(const Objektbeschreibung& objekt, const s
         widget = gtk_scrolled_window_new(nullptr, nullptr);
         gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
         gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
-        zeilen_ = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
-        GtkWidget* baum = gtk_tree_view_new_with_model(GTK_TREE_MODEL(zeilen_));
-        g_object_unref(zeilen_);
+        GtkListStore* zeilen = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
+        GtkWidget* baum = gtk_tree_view_new_with_model(GTK_TREE_MODEL(zeilen));
+        g_object_unref(zeilen);
         liste_ = GTK_TREE_VIEW(baum);
         gtk_tree_view_set_headers_visible(liste_, FALSE);
         gtk_tree_view_set_enable_search(liste_, FALSE);
@@ -456,10 +456,10 @@ void TForm1::RadioButton_JPGClick()
 
 void TForm1::Liste_Fuellen()
 {
-    // Detached while filling: one redraw for the whole list, however long.
-    g_object_ref(zeilen_);
-    gtk_tree_view_set_model(liste_, nullptr);
-    gtk_list_store_clear(zeilen_);
+    // A new model, filled before the view sees it: one redraw for the whole
+    // list, however long. The old one goes in one piece when the view lets
+    // go of it; clearing it row by row would announce every removed row.
+    GtkListStore* neu = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
     const StringList& loeschliste = zustand_->Loeschliste;
     std::string pfad;
     for (std::size_t i = 0; i < loeschliste.Count(); ++i) {
@@ -469,12 +469,12 @@ void TForm1::Liste_Fuellen()
         gchar* anzeige = nullptr;
         if (!g_utf8_validate(pfad.data(), static_cast<gssize>(pfad.size()), nullptr))
             anzeige = g_filename_display_name(pfad.c_str());
-        gtk_list_store_insert_with_values(zeilen_, nullptr, -1, Spalte_Anzeige,
+        gtk_list_store_insert_with_values(neu, nullptr, -1, Spalte_Anzeige,
                                           anzeige != nullptr ? anzeige : pfad.c_str(), Spalte_Pfad, pfad.c_str(), -1);
         g_free(anzeige);
     }
-    gtk_tree_view_set_model(liste_, GTK_TREE_MODEL(zeilen_));
-    g_object_unref(zeilen_);
+    gtk_tree_view_set_model(liste_, GTK_TREE_MODEL(neu));
+    g_object_unref(neu);
 }
 
 void TForm1::Button_AnzeigenClick()

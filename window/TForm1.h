@@ -89,7 +89,6 @@ private:
     std::array<GtkLabel*, Anzahl_Steuerelemente> beschriftungen_{};
     std::array<bool, Anzahl_Steuerelemente> ist_knopf_{};
     GtkTreeView* liste_ = nullptr;
-    GtkListStore* zeilen_ = nullptr;
     std::vector<std::unique_ptr<Bindung>> bindungen_;
 
     std::string dialogtitel_;
