@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
 
 bool Basisname(std::string_view pfad, std::string_view& basisname)
 {
@@ -88,6 +90,51 @@ void Basisnamenliste::Clear()
     geordnet_ = false;
 }
 
+namespace {
+
+// From this many paths on, the keys of the second half are made on a second
+// processor while this thread makes those of the first: under a collating
+// locale a key costs about as much as reading the directory entry itself.
+constexpr std::size_t Ab_Zwei_Threads = 1 << 16;
+
+} // namespace
+
+void Basisnamenliste::Hashes_Bilden(const StringList& pfade, const NameKeyMaker& schluessel_bilden)
+{
+    hash_.assign(pfade.Count(), 0);
+    auto bilden = [&](std::size_t von, std::size_t bis) {
+        std::string key;
+        for (std::size_t i = von; i < bis; ++i) {
+            std::string_view name;
+            if (Basisname(pfade[i], name))
+                hash_[i] = Hash(schluessel_bilden.KeyView(name, key));
+        }
+    };
+    const std::size_t n = pfade.Count();
+    if (n < Ab_Zwei_Threads) {
+        bilden(0, n);
+        return;
+    }
+    const std::size_t mitte = n / 2;
+    std::exception_ptr fehler;
+    std::thread zweiter([&] {
+        try {
+            bilden(mitte, n);
+        } catch (...) {
+            fehler = std::current_exception();
+        }
+    });
+    try {
+        bilden(0, mitte);
+    } catch (...) {
+        zweiter.join();
+        throw;
+    }
+    zweiter.join();
+    if (fehler)
+        std::rethrow_exception(fehler);
+}
+
 void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel_bilden)
 {
     Clear();
@@ -101,47 +148,42 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
     // Names are parts of the paths, so this is room enough, and room that is
     // never written costs no memory.
     namen_.Reserve(pfade.Count(), pfade.TextBytes());
-    hash_.reserve(pfade.Count());
     quelle_ = pfade.CurrentVersion();
     eintrag_von_datei_.assign(pfade.Count(), Keine);
+
+    // First the hash of every path's key, in hash_ by path; then the names
+    // are entered in list order, and hash_ is compacted to one per name as
+    // it goes (a name's position never exceeds its path's).
+    Hashes_Bilden(pfade, schluessel_bilden);
 
     struct Offen {
         std::string_view name;
         std::uint64_t hash;
-        std::size_t schluessel_ende;
         std::size_t datei;
     };
     Offen offen[Gruppe];
-    std::string schluessel_der_gruppe;
-    std::string key;
+    std::string key_a, key_b;
     for (std::size_t anfang = 0; anfang < pfade.Count(); anfang += Gruppe) {
         const std::size_t ende = std::min(pfade.Count(), anfang + Gruppe);
         std::size_t n = 0;
-        schluessel_der_gruppe.clear();
         for (std::size_t i = anfang; i < ende; ++i) {
             std::string_view name;
             if (!Basisname(pfade[i], name))
                 continue;
-            const std::string_view k = schluessel_bilden.KeyView(name, key);
-            const std::uint64_t h = Hash(k);
-            __builtin_prefetch(&tafel_[Erster_Platz(h)]);
-            schluessel_der_gruppe += k;
-            offen[n++] = {name, h, schluessel_der_gruppe.size(), i};
+            __builtin_prefetch(&tafel_[Erster_Platz(hash_[i])]);
+            offen[n++] = {name, hash_[i], i};
         }
-        std::size_t schluessel_anfang = 0;
         for (std::size_t k = 0; k < n; ++k) {
             const Offen& o = offen[k];
-            const std::string_view schluessel(schluessel_der_gruppe.data() + schluessel_anfang,
-                                              o.schluessel_ende - schluessel_anfang);
-            schluessel_anfang = o.schluessel_ende;
             const std::uint64_t marke = o.hash & Obere_Haelfte;
             for (std::size_t s = Erster_Platz(o.hash);; s = (s + 1) & maske_) {
                 const std::uint64_t platz = tafel_[s];
                 if (platz == 0) {
-                    eintrag_von_datei_[o.datei] = static_cast<std::uint32_t>(namen_.Count());
-                    tafel_[s] = marke | (namen_.Count() + 1);
+                    const std::size_t e = namen_.Count();
+                    eintrag_von_datei_[o.datei] = static_cast<std::uint32_t>(e);
+                    tafel_[s] = marke | (e + 1);
                     namen_.Add(o.name);
-                    hash_.push_back(o.hash);
+                    hash_[e] = o.hash;
                     break;
                 }
                 if ((platz & Obere_Haelfte) != marke)
@@ -149,16 +191,15 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
                 // An equal name stays with its first entry in list order.
                 const std::uint32_t e = static_cast<std::uint32_t>((platz & ~Obere_Haelfte) - 1);
                 const std::string_view vorhanden = namen_[e];
-                bool gleich = vorhanden == o.name;
-                if (!gleich)
-                    gleich = schluessel_bilden.KeyView(vorhanden, key) == schluessel;
-                if (gleich) {
+                if (vorhanden == o.name || schluessel_bilden.KeyView(vorhanden, key_a) ==
+                                               schluessel_bilden.KeyView(o.name, key_b)) {
                     eintrag_von_datei_[o.datei] = e;
                     break;
                 }
             }
         }
     }
+    hash_.resize(namen_.Count());
 }
 
 bool Basisnamenliste::Gleich(std::string_view a, std::string_view b) const

@@ -47,6 +47,8 @@ public:
     bool Dateien_Der_Fehlenden(const StringList& dateien, const StringList& kandidaten, StringList& ziel) const;
 
 private:
+    // The hash of each path's name key, by path, in hash_.
+    void Hashes_Bilden(const StringList& pfade, const NameKeyMaker& schluessel);
     // Whether two names compare equal, computing their keys only when
     // neither their bytes nor their upper-cased forms settle it.
     bool Gleich(std::string_view a, std::string_view b) const;
