@@ -92,40 +92,31 @@ void Basisnamenliste::Clear()
 
 namespace {
 
-// From this many paths on, the keys of the second half are made on a second
-// processor while this thread makes those of the first: under a collating
-// locale a key costs about as much as reading the directory entry itself.
+// From this many names on, the second half of a pass over them runs on a
+// second processor while this thread does the first: under a collating
+// locale a name's key costs more than reading its directory entry.
 constexpr std::size_t Ab_Zwei_Threads = 1 << 16;
 
-} // namespace
-
-void Basisnamenliste::Hashes_Bilden(const StringList& pfade, const NameKeyMaker& schluessel_bilden)
+// arbeit(von, bis, haelfte) over [0, n), in two halves at once when n is
+// large; an exception of either half reaches the caller after both ended.
+template <class Arbeit>
+void In_Zwei_Haelften(std::size_t n, Arbeit arbeit)
 {
-    hash_.assign(pfade.Count(), 0);
-    auto bilden = [&](std::size_t von, std::size_t bis) {
-        std::string key;
-        for (std::size_t i = von; i < bis; ++i) {
-            std::string_view name;
-            if (Basisname(pfade[i], name))
-                hash_[i] = Hash(schluessel_bilden.KeyView(name, key));
-        }
-    };
-    const std::size_t n = pfade.Count();
     if (n < Ab_Zwei_Threads) {
-        bilden(0, n);
+        arbeit(std::size_t{0}, n, 0);
         return;
     }
     const std::size_t mitte = n / 2;
     std::exception_ptr fehler;
     std::thread zweiter([&] {
         try {
-            bilden(mitte, n);
+            arbeit(mitte, n, 1);
         } catch (...) {
             fehler = std::current_exception();
         }
     });
     try {
-        bilden(0, mitte);
+        arbeit(std::size_t{0}, mitte, 0);
     } catch (...) {
         zweiter.join();
         throw;
@@ -133,6 +124,21 @@ void Basisnamenliste::Hashes_Bilden(const StringList& pfade, const NameKeyMaker&
     zweiter.join();
     if (fehler)
         std::rethrow_exception(fehler);
+}
+
+} // namespace
+
+void Basisnamenliste::Hashes_Bilden(const StringList& pfade, const NameKeyMaker& schluessel_bilden)
+{
+    hash_.assign(pfade.Count(), 0);
+    In_Zwei_Haelften(pfade.Count(), [&](std::size_t von, std::size_t bis, int) {
+        std::string key;
+        for (std::size_t i = von; i < bis; ++i) {
+            std::string_view name;
+            if (Basisname(pfade[i], name))
+                hash_[i] = Hash(schluessel_bilden.KeyView(name, key));
+        }
+    });
 }
 
 void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel_bilden)
@@ -248,26 +254,25 @@ bool Basisnamenliste::Gefunden_In(const Basisnamenliste& partner, std::size_t e)
     }
 }
 
-void Basisnamenliste::Fehlende(const Basisnamenliste& partner, StringList& ziel)
+void Basisnamenliste::Fehlende_Suchen(const Basisnamenliste& partner, std::size_t von, std::size_t bis,
+                                      std::vector<std::uint32_t>& fehlend) const
 {
-    const bool ziel_war_leer = ziel.Empty();
-    std::vector<std::uint32_t> fehlend;
     if (partner.tafel_.empty()) {
-        for (std::size_t e = 0; e < Count(); ++e)
+        for (std::size_t e = von; e < bis; ++e)
             fehlend.push_back(static_cast<std::uint32_t>(e));
+        return;
     }
     // In groups, each step asking for the memory the next one reads: the
     // slots of the next group, then the partner's name where a slot seems to
     // hold it. The name is compared in full before a name counts as found.
     auto slots_anfordern = [&](std::size_t anfang) {
-        for (std::size_t e = anfang; e < std::min(Count(), anfang + Gruppe); ++e)
+        for (std::size_t e = anfang; e < std::min(bis, anfang + Gruppe); ++e)
             __builtin_prefetch(&partner.tafel_[partner.Erster_Platz(hash_[e])]);
     };
-    if (!partner.tafel_.empty())
-        slots_anfordern(0);
+    slots_anfordern(von);
     std::uint32_t vermutet[Gruppe];
-    for (std::size_t anfang = 0; !partner.tafel_.empty() && anfang < Count(); anfang += Gruppe) {
-        const std::size_t ende = std::min(Count(), anfang + Gruppe);
+    for (std::size_t anfang = von; anfang < bis; anfang += Gruppe) {
+        const std::size_t ende = std::min(bis, anfang + Gruppe);
         slots_anfordern(anfang + Gruppe);
         for (std::size_t e = anfang; e < ende; ++e) {
             const std::uint64_t platz = partner.tafel_[partner.Erster_Platz(hash_[e])];
@@ -286,6 +291,18 @@ void Basisnamenliste::Fehlende(const Basisnamenliste& partner, StringList& ziel)
                 fehlend.push_back(static_cast<std::uint32_t>(e));
         }
     }
+}
+
+void Basisnamenliste::Fehlende(const Basisnamenliste& partner, StringList& ziel)
+{
+    const bool ziel_war_leer = ziel.Empty();
+    std::vector<std::uint32_t> haelften[2];
+    In_Zwei_Haelften(Count(), [&](std::size_t von, std::size_t bis, int haelfte) {
+        Fehlende_Suchen(partner, von, bis, haelften[haelfte]);
+    });
+    std::vector<std::uint32_t> fehlend;
+    fehlend.swap(haelften[0]);
+    fehlend.insert(fehlend.end(), haelften[1].begin(), haelften[1].end());
     Ordnen(fehlend);
     // Sorted, the names are read all over the list.
     for (std::size_t k = 0; k < fehlend.size(); ++k) {
@@ -365,14 +382,15 @@ void Basisnamenliste::Ordnen(std::vector<std::uint32_t>& positionen) const
         return;
     std::vector<std::uint32_t> reihe(positionen.size());
     {
-        std::vector<Satz, BigBufferAllocator<Satz>> saetze;
-        saetze.reserve(positionen.size());
+        std::vector<Satz, BigBufferAllocator<Satz>> saetze(positionen.size());
+        In_Zwei_Haelften(positionen.size(), [&](std::size_t von, std::size_t bis, int) {
+            std::string key;
+            for (std::size_t k = von; k < bis; ++k) {
+                const std::string_view sk = schluessel_.KeyView(namen_[positionen[k]], key);
+                saetze[k] = {{Acht_Bytes(sk, 0), Acht_Bytes(sk, 8), Acht_Bytes(sk, 16)}, static_cast<std::uint32_t>(k)};
+            }
+        });
         std::string key;
-        for (std::size_t k = 0; k < positionen.size(); ++k) {
-            const std::string_view sk = schluessel_.KeyView(namen_[positionen[k]], key);
-            saetze.push_back(
-                {{Acht_Bytes(sk, 0), Acht_Bytes(sk, 8), Acht_Bytes(sk, 16)}, static_cast<std::uint32_t>(k)});
-        }
         auto kopf_gleich = [](const Satz& a, const Satz& b) {
             return a.kopf[0] == b.kopf[0] && a.kopf[1] == b.kopf[1] && a.kopf[2] == b.kopf[2];
         };

@@ -52,6 +52,10 @@ private:
     // Whether two names compare equal, computing their keys only when
     // neither their bytes nor their upper-cased forms settle it.
     bool Gleich(std::string_view a, std::string_view b) const;
+    // Appends the positions in [von, bis) of names without an equal in
+    // `partner`, in ascending order.
+    void Fehlende_Suchen(const Basisnamenliste& partner, std::size_t von, std::size_t bis,
+                         std::vector<std::uint32_t>& fehlend) const;
     // Whether the e-th name has an equal in `partner`.
     bool Gefunden_In(const Basisnamenliste& partner, std::size_t e) const;
     // Sorts positions in namen_ into list order.

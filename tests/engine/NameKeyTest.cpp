@@ -180,18 +180,19 @@ TEST(Basisnamenliste, LongSharedBeginningsKeepTheComparisonOrder)
     }
 }
 
-// Large lists make their keys in two halves at once; a name and its case
-// variant in different halves must still be one name, kept as the first.
+// Large lists make their keys, look for the missing names and sort them in
+// two halves at once: a name and its case variant in different halves must
+// still be one name, kept as the first, and the halves must join in order.
 TEST(Basisnamenliste, LargeListsAgreeAcrossBothHalves)
 {
     for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"}) {
         Gebietsschema gs(locale);
         ASSERT_TRUE(gs.Ok()) << locale;
-        constexpr int Namen = 40'000, Pfade = 70'000;
+        constexpr int Namen = 70'000, Pfade = 100'000, Gepaart = 2'000;
         StringList pfade, partner;
         for (int i = 0; i < Pfade; ++i)
             pfade.Add((i < Namen ? "/r/Ä" : "/r/ä") + std::to_string(i % Namen) + ".CR3");
-        for (int k = 0; k < Namen / 2; ++k)
+        for (int k = 0; k < Gepaart; ++k)
             partner.Add("/j/ä" + std::to_string(k) + ".jpg");
         Basisnamenliste liste, andere;
         liste.Aufbauen(pfade, NameKeyMaker());
@@ -200,13 +201,16 @@ TEST(Basisnamenliste, LargeListsAgreeAcrossBothHalves)
 
         StringList fehlend, loesch;
         liste.Fehlende(andere, fehlend);
-        ASSERT_EQ(fehlend.Count(), static_cast<std::size_t>(Namen / 2)) << locale;
+        ASSERT_EQ(fehlend.Count(), static_cast<std::size_t>(Namen - Gepaart)) << locale;
         ASSERT_TRUE(liste.Dateien_Der_Fehlenden(pfade, fehlend, loesch));
         // Only the exact names count: the lower-case copies are not listed.
         ASSERT_EQ(loesch.Count(), fehlend.Count()) << locale;
         for (std::size_t k = 0; k < fehlend.Count(); ++k) {
             ASSERT_EQ(fehlend[k].substr(0, 2), "Ä") << locale;
             ASSERT_EQ(loesch[k], "/r/" + std::string(fehlend[k]) + ".CR3") << locale;
+            if (k > 0) {
+                ASSERT_LT(Strcoll_Grossbuchstaben(std::string(fehlend[k - 1]), std::string(fehlend[k])), 0) << locale;
+            }
         }
     }
 }
