@@ -84,10 +84,20 @@ void Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::string_view Verzei
 
     const bool jpg_maske = Maske.find(".jp") != std::string_view::npos || Maske.find(".JP") != std::string_view::npos;
     if (jpg_maske && Filter) {
-        for (std::size_t i = 0; i < Fundliste.Count(); ++i)
-            if (Hat_Ziffer_Vor_Punkt(Fundliste[i]))
-                Ziel.Add(Fundliste[i]);
-        return;
+        // Usually every camera picture passes, and then the list is shared
+        // instead of copied.
+        const std::size_t n = Fundliste.Count();
+        std::size_t i = 0;
+        while (i < n && Hat_Ziffer_Vor_Punkt(Fundliste[i]))
+            ++i;
+        if (i < n) {
+            for (std::size_t k = 0; k < i; ++k)
+                Ziel.Add(Fundliste[k]);
+            for (++i; i < n; ++i)
+                if (Hat_Ziffer_Vor_Punkt(Fundliste[i]))
+                    Ziel.Add(Fundliste[i]);
+            return;
+        }
     }
     Ziel.AddStrings(Fundliste);
 }
