@@ -1,5 +1,7 @@
 #include "Basisnamenliste.h"
 
+#include "GroupStably.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -74,24 +76,6 @@ struct Satz {
     std::uint32_t index;
 };
 
-} // namespace
-
-void Basisnamenliste::Clear()
-{
-    namen_.Clear();
-    hash_.clear();
-    tafel_ = ZeroedBuffer<std::uint64_t>();
-    maske_ = 0;
-    quelle_ = {};
-    eintrag_von_datei_.clear();
-    fehlend_.clear();
-    fehlende_gemerkt_ = false;
-    ordnung_.clear();
-    geordnet_ = false;
-}
-
-namespace {
-
 // From this many names on, the second half of a pass over them runs on a
 // second processor while this thread does the first: under a collating
 // locale a name's key costs more than reading its directory entry.
@@ -127,6 +111,19 @@ void In_Zwei_Haelften(std::size_t n, Arbeit arbeit)
 }
 
 } // namespace
+
+void Basisnamenliste::Clear()
+{
+    namen_.Clear();
+    hash_.clear();
+    tafel_ = ZeroedBuffer<std::uint64_t>();
+    maske_ = 0;
+    quelle_ = {};
+    eintrag_von_datei_.clear();
+    fehlend_.clear();
+    fehlende_gemerkt_ = false;
+    ordnung_.clear();
+}
 
 void Basisnamenliste::Hashes_Bilden(const StringList& pfade, const NameKeyMaker& schluessel_bilden)
 {
@@ -224,34 +221,31 @@ bool Basisnamenliste::Gleich(std::string_view a, std::string_view b) const
     return gross_a == gross_b;
 }
 
-bool Basisnamenliste::Enthaelt(std::string_view schluessel) const
+template <class Passt>
+bool Basisnamenliste::Finden(std::uint64_t hash, Passt passt) const
 {
     if (tafel_.empty())
         return false;
-    const std::uint64_t h = Hash(schluessel);
-    const std::uint64_t marke = h & Obere_Haelfte;
-    thread_local std::string key;
-    for (std::size_t s = Erster_Platz(h);; s = (s + 1) & maske_) {
+    const std::uint64_t marke = hash & Obere_Haelfte;
+    for (std::size_t s = Erster_Platz(hash);; s = (s + 1) & maske_) {
         const std::uint64_t platz = tafel_[s];
         if (platz == 0)
             return false;
-        if ((platz & Obere_Haelfte) != marke)
-            continue;
-        if (schluessel_.KeyView(namen_[(platz & ~Obere_Haelfte) - 1], key) == schluessel)
+        if ((platz & Obere_Haelfte) == marke && passt(namen_[(platz & ~Obere_Haelfte) - 1]))
             return true;
     }
 }
 
+bool Basisnamenliste::Enthaelt(std::string_view schluessel) const
+{
+    thread_local std::string key;
+    return Finden(Hash(schluessel),
+                  [&](std::string_view name) { return schluessel_.KeyView(name, key) == schluessel; });
+}
+
 bool Basisnamenliste::Gefunden_In(const Basisnamenliste& partner, std::size_t e) const
 {
-    const std::uint64_t marke = hash_[e] & Obere_Haelfte;
-    for (std::size_t s = partner.Erster_Platz(hash_[e]);; s = (s + 1) & partner.maske_) {
-        const std::uint64_t platz = partner.tafel_[s];
-        if (platz == 0)
-            return false;
-        if ((platz & Obere_Haelfte) == marke && Gleich(namen_[e], partner.namen_[(platz & ~Obere_Haelfte) - 1]))
-            return true;
-    }
+    return partner.Finden(hash_[e], [&](std::string_view name) { return Gleich(namen_[e], name); });
 }
 
 void Basisnamenliste::Fehlende_Suchen(const Basisnamenliste& partner, std::size_t von, std::size_t bis,
@@ -286,7 +280,7 @@ void Basisnamenliste::Fehlende_Suchen(const Basisnamenliste& partner, std::size_
                 partner.namen_.PrefetchText(vermutet[e - anfang]);
         for (std::size_t e = anfang; e < ende; ++e) {
             const std::uint32_t p = vermutet[e - anfang];
-            const bool gefunden = p != Keine && Gleich(namen_[e], partner.namen_[p]) ? true : Gefunden_In(partner, e);
+            const bool gefunden = (p != Keine && Gleich(namen_[e], partner.namen_[p])) || Gefunden_In(partner, e);
             if (!gefunden)
                 fehlend.push_back(static_cast<std::uint32_t>(e));
         }
@@ -304,14 +298,7 @@ void Basisnamenliste::Fehlende(const Basisnamenliste& partner, StringList& ziel)
     fehlend.swap(haelften[0]);
     fehlend.insert(fehlend.end(), haelften[1].begin(), haelften[1].end());
     Ordnen(fehlend);
-    // Sorted, the names are read all over the list.
-    for (std::size_t k = 0; k < fehlend.size(); ++k) {
-        if (k + 2 * Gruppe < fehlend.size())
-            namen_.PrefetchPlace(fehlend[k + 2 * Gruppe]);
-        if (k + Gruppe < fehlend.size())
-            namen_.PrefetchText(fehlend[k + Gruppe]);
-        ziel.Add(namen_[fehlend[k]]);
-    }
+    ziel.AddSelected(namen_, fehlend);
     fehlend_.swap(fehlend);
     fehlende_ziel_ = ziel.CurrentVersion();
     fehlende_gemerkt_ = ziel_war_leer;
@@ -324,54 +311,44 @@ bool Basisnamenliste::Dateien_Der_Fehlenden(const StringList& dateien, const Str
         !(kandidaten.CurrentVersion() == fehlende_ziel_))
         return false;
 
-    std::vector<std::uint32_t> gruppe_von(Count(), Keine);
-    for (std::size_t k = 0; k < fehlend_.size(); ++k)
-        if (!namen_[fehlend_[k]].empty())
-            gruppe_von[fehlend_[k]] = static_cast<std::uint32_t>(k);
-
-    // A file belongs to a group when its name is the group's name byte for
-    // byte; a name that only compares equal, such as another letter case,
-    // shares the entry but not the group.
-    std::vector<std::uint32_t> anfang(fehlend_.size() + 1, 0);
-    std::vector<std::uint32_t> treffer;
+    // The lookup tables go before the paths are copied.
+    Grouped gruppen;
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < dateien.Count(); ++i) {
-        const std::uint32_t e = eintrag_von_datei_[i];
-        if (e == Keine || gruppe_von[e] == Keine)
-            continue;
-        const std::string_view pfad = dateien[i];
-        std::string_view name;
-        if (!Basisname(pfad, name) || name != namen_[e])
-            continue;
-        treffer.push_back(static_cast<std::uint32_t>(i));
-        ++anfang[gruppe_von[e] + 1];
-        bytes += pfad.size();
-    }
-    for (std::size_t g = 0; g < fehlend_.size(); ++g)
-        anfang[g + 1] += anfang[g];
-    std::vector<std::uint32_t> nach_gruppe(treffer.size());
-    for (const std::uint32_t i : treffer)
-        nach_gruppe[anfang[gruppe_von[eintrag_von_datei_[i]]]++] = i;
+    {
+        std::vector<std::uint32_t> gruppe_von(Count(), Keine);
+        for (std::size_t k = 0; k < fehlend_.size(); ++k)
+            if (!namen_[fehlend_[k]].empty())
+                gruppe_von[fehlend_[k]] = static_cast<std::uint32_t>(k);
 
-    ziel.Reserve(ziel.Count() + nach_gruppe.size(), ziel.TextBytes() + bytes);
-    for (std::size_t k = 0; k < nach_gruppe.size(); ++k) {
-        if (k + 2 * Gruppe < nach_gruppe.size())
-            dateien.PrefetchPlace(nach_gruppe[k + 2 * Gruppe]);
-        if (k + Gruppe < nach_gruppe.size())
-            dateien.PrefetchText(nach_gruppe[k + Gruppe]);
-        ziel.Add(dateien[nach_gruppe[k]]);
+        // A file belongs to a group when its name is the group's name byte for
+        // byte; a name that only compares equal, such as another letter case,
+        // shares the entry but not the group.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> treffer;
+        for (std::size_t i = 0; i < dateien.Count(); ++i) {
+            const std::uint32_t e = eintrag_von_datei_[i];
+            if (e == Keine || gruppe_von[e] == Keine)
+                continue;
+            const std::string_view pfad = dateien[i];
+            std::string_view name;
+            if (!Basisname(pfad, name) || name != namen_[e])
+                continue;
+            treffer.emplace_back(gruppe_von[e], static_cast<std::uint32_t>(i));
+            bytes += pfad.size();
+        }
+        gruppen = GroupStably(treffer, fehlend_.size());
     }
+    ziel.Reserve(ziel.Count() + gruppen.items.size(), ziel.TextBytes() + bytes);
+    ziel.AddSelected(dateien, gruppen.items);
     return true;
 }
 
 std::string_view Basisnamenliste::operator[](std::size_t index) const
 {
-    if (!geordnet_) {
+    if (ordnung_.size() != Count()) {
         ordnung_.resize(Count());
         for (std::size_t e = 0; e < ordnung_.size(); ++e)
             ordnung_[e] = static_cast<std::uint32_t>(e);
         Ordnen(ordnung_);
-        geordnet_ = true;
     }
     return namen_[ordnung_[index]];
 }

@@ -56,6 +56,9 @@ private:
     // `partner`, in ascending order.
     void Fehlende_Suchen(const Basisnamenliste& partner, std::size_t von, std::size_t bis,
                          std::vector<std::uint32_t>& fehlend) const;
+    // Whether a name stored under `hash` satisfies `passt`.
+    template <class Passt>
+    bool Finden(std::uint64_t hash, Passt passt) const;
     // Whether the e-th name has an equal in `partner`.
     bool Gefunden_In(const Basisnamenliste& partner, std::size_t e) const;
     // Sorts positions in namen_ into list order.
@@ -82,5 +85,4 @@ private:
     bool fehlende_gemerkt_ = false;
     // Positions in namen_ in sorted order, made on first use.
     mutable std::vector<std::uint32_t> ordnung_;
-    mutable bool geordnet_ = false;
 };

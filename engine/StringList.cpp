@@ -68,6 +68,19 @@ void StringList::AddStrings(const StringList& other)
     ++s.edits;
 }
 
+void StringList::AddSelected(const StringList& other, const std::vector<std::uint32_t>& indices)
+{
+    // Two steps ahead for where an entry lies, one step for its bytes.
+    constexpr std::size_t ahead = 16;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        if (k + 2 * ahead < indices.size())
+            other.PrefetchPlace(indices[k + 2 * ahead]);
+        if (k + ahead < indices.size())
+            other.PrefetchText(indices[k + ahead]);
+        Add(other[indices[k]]);
+    }
+}
+
 void StringList::Reserve(std::size_t entries, std::size_t bytes)
 {
     Store& s = Own();

@@ -22,6 +22,9 @@ public:
     void Clear();
     void Add(std::string_view text);
     void AddStrings(const StringList& other);
+    // Appends the entries of `other` at `indices`, in that order, reading
+    // ahead: such positions usually lie all over the list.
+    void AddSelected(const StringList& other, const std::vector<std::uint32_t>& indices);
     void Reserve(std::size_t entries, std::size_t bytes);
     // Drops the entries from `count` on.
     void Truncate(std::size_t count);

@@ -1,5 +1,6 @@
 #include "Vergleichszustand.h"
 
+#include "GroupStably.h"
 #include "ListDirectory.h"
 #include "MaskList.h"
 #include "NameIndex.h"
@@ -185,35 +186,26 @@ void Vergleichszustand::Vergleichen()
 void Vergleichszustand::Loeschliste_Nach_Namen(const StringList& dateien)
 {
     const NameIndex gruppe_von(Kandidaten);
-    std::vector<std::uint32_t> anfang(Kandidaten.Count() + 1, 0);
-    std::vector<std::uint32_t> treffer_gruppe;
-    std::vector<std::uint32_t> treffer_datei;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> treffer;
     for (std::size_t i = 0; i < dateien.Count(); ++i) {
         std::string_view name;
         if (!Basisname(dateien[i], name) || name.empty())
             continue;
         const std::size_t g = gruppe_von.Find(name);
-        if (g == NameIndex::npos)
-            continue;
-        treffer_gruppe.push_back(static_cast<std::uint32_t>(g));
-        treffer_datei.push_back(static_cast<std::uint32_t>(i));
-        ++anfang[g + 1];
+        if (g != NameIndex::npos)
+            treffer.emplace_back(static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(i));
     }
-    for (std::size_t g = 0; g < Kandidaten.Count(); ++g)
-        anfang[g + 1] += anfang[g];
-    std::vector<std::uint32_t> nach_gruppe(treffer_datei.size());
-    {
-        std::vector<std::uint32_t> frei(anfang.begin(), anfang.end() - 1);
-        for (std::size_t t = 0; t < treffer_datei.size(); ++t)
-            nach_gruppe[frei[treffer_gruppe[t]]++] = treffer_datei[t];
-    }
+    const Grouped gruppen = GroupStably(treffer, Kandidaten.Count());
+    std::vector<std::uint32_t> reihe;
+    reihe.reserve(gruppen.items.size());
     for (std::size_t k = 0; k < Kandidaten.Count(); ++k) {
         if (Kandidaten[k].empty())
             continue;
         const std::size_t g = gruppe_von.Find(Kandidaten[k]);
-        for (std::uint32_t t = anfang[g]; t < anfang[g + 1]; ++t)
-            Loeschliste.Add(dateien[nach_gruppe[t]]);
+        reihe.insert(reihe.end(), gruppen.items.begin() + gruppen.begins[g],
+                     gruppen.items.begin() + gruppen.begins[g + 1]);
     }
+    Loeschliste.AddSelected(dateien, reihe);
 }
 
 void Vergleichszustand::Loeschliste_Bilden()
