@@ -1,4 +1,5 @@
 #include "FillBench.h"
+#include "ChildOutput.h"
 
 #include "Dichte.h"
 #include "Eingebettet.h"
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -197,29 +197,9 @@ int FillMain(long rows)
 
 void PrintFillRatio(long rows)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        const std::string n = std::to_string(rows);
-        execl("/proc/self/exe", "rjl_bench", "fill", n.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buf[256];
-    ssize_t got;
-    while ((got = read(fds[0], buf, sizeof buf)) > 0)
-        text.append(buf, static_cast<std::size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const auto text = OutputOfThisProgram({"fill", std::to_string(rows)});
     double window_s = 0, bare_s = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lf %lf", &window_s, &bare_s) != 2) {
+    if (!text || std::sscanf(text->c_str(), "%lf %lf", &window_s, &bare_s) != 2) {
         std::printf("list fill: not measured (no display, or the window failed)\n");
         return;
     }

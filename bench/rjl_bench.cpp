@@ -11,6 +11,7 @@
 // ROOT/N is a directory made by `generate` with N files per side.
 
 #include "BigBufferAllocator.h"
+#include "ChildOutput.h"
 #include "PairGenerator.h"
 #include "ResultDump.h"
 #include "Vergleichszustand.h"
@@ -33,8 +34,6 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -163,30 +162,9 @@ std::string CheckLists(const std::string& file, const std::string& dump)
 // so its peak resident size belongs to that evaluation alone.
 std::optional<std::pair<double, double>> PeakInChild(const Tree& t, const std::string& locale)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return std::nullopt;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        const std::string jpg = t.Jpg(), raw = t.Raw();
-        execl("/proc/self/exe", "rjl_bench", "peak", jpg.c_str(), raw.c_str(), locale.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buf[256];
-    ssize_t got;
-    while ((got = read(fds[0], buf, sizeof buf)) > 0)
-        text.append(buf, static_cast<std::size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const auto text = OutputOfThisProgram({"peak", t.Jpg(), t.Raw(), locale});
     double peak = 0, paths = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text.c_str(), "%lf %lf", &peak, &paths) != 2)
+    if (!text || std::sscanf(text->c_str(), "%lf %lf", &peak, &paths) != 2)
         return std::nullopt;
     return std::make_pair(peak, paths);
 }
