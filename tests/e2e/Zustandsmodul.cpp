@@ -8,6 +8,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "Bildschirmpunkt.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,20 +40,6 @@ std::string Beschriftung(GtkWidget* widget)
     return text;
 }
 
-// Root coordinates of the middle of a widget (or of a rectangle inside it).
-void Mitte(GtkWidget* widget, int x, int y, int* rx, int* ry)
-{
-    GtkWidget* oben = gtk_widget_get_toplevel(widget);
-    int fx = 0;
-    int fy = 0;
-    gtk_widget_translate_coordinates(widget, oben, x, y, &fx, &fy);
-    int ox = 0;
-    int oy = 0;
-    gdk_window_get_origin(gtk_widget_get_window(oben), &ox, &oy);
-    *rx = ox + fx;
-    *ry = oy + fy;
-}
-
 void Zeilen(GtkTreeView* liste, std::string& aus)
 {
     GtkTreeModel* modell = gtk_tree_view_get_model(liste);
@@ -72,7 +60,7 @@ void Zeilen(GtkTreeView* liste, std::string& aus)
         gtk_tree_view_convert_bin_window_to_widget_coords(liste, zelle.x + 20, zelle.y + zelle.height / 2, &wx, &wy);
         int rx = 0;
         int ry = 0;
-        Mitte(GTK_WIDGET(liste), wx, wy, &rx, &ry);
+        Bildschirmpunkt(GTK_WIDGET(liste), wx, wy, &rx, &ry);
         aus += "zeile\t" + std::to_string(rx) + "\t" + std::to_string(ry) + "\t" + Einzeilig(text ? text : "") + "\n";
         g_free(text);
     }
@@ -87,7 +75,7 @@ void Steuerelemente(GtkWidget* widget, std::string& aus)
         int x = 0;
         int y = 0;
         if (gtk_widget_get_mapped(widget))
-            Mitte(widget, a.width / 2, a.height / 2, &x, &y);
+            Bildschirmpunkt(widget, a.width / 2, a.height / 2, &x, &y);
         aus += std::string("steuer\t") + name + "\t" + (gtk_widget_get_mapped(widget) ? "1" : "0") + "\t" +
                (gtk_widget_is_sensitive(widget) ? "1" : "0") + "\t" + std::to_string(x) + "\t" + std::to_string(y) +
                "\t" + Einzeilig(Beschriftung(widget)) + "\n";

@@ -1,5 +1,6 @@
 #include "Form1Fixture.h"
 
+#include "Bildschirmpunkt.h"
 #include "Dichte.h"
 #include "Fensterbeschreibung.h"
 
@@ -42,20 +43,6 @@ void Eingabe_Abarbeiten()
 void Zeiger_Nach(int x, int y)
 {
     XTestFakeMotionEvent(X(), -1, x, y, CurrentTime);
-}
-
-// Root coordinates of a point given in a widget's own coordinates.
-void Bildschirmpunkt(GtkWidget* widget, int x, int y, int* rx, int* ry)
-{
-    GtkWidget* oben = gtk_widget_get_toplevel(widget);
-    int fx = 0;
-    int fy = 0;
-    gtk_widget_translate_coordinates(widget, oben, x, y, &fx, &fy);
-    int ox = 0;
-    int oy = 0;
-    gdk_window_get_origin(gtk_widget_get_window(oben), &ox, &oy);
-    *rx = ox + fx;
-    *ry = oy + fy;
 }
 
 void Sammeln(GtkWidget* widget, gpointer liste)
