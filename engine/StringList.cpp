@@ -105,11 +105,6 @@ std::string_view StringList::operator[](std::size_t index) const
     return std::string_view(store_->data.data() + begin, ends[index] - begin);
 }
 
-void StringList::Swap(StringList& other) noexcept
-{
-    store_.swap(other.store_);
-}
-
 std::vector<std::string> StringList::ToVector() const
 {
     std::vector<std::string> result;

@@ -42,7 +42,6 @@ public:
 
     // Bytes held by the entries themselves, without bookkeeping.
     std::size_t TextBytes() const { return store_ ? store_->data.size() : 0; }
-    void Swap(StringList& other) noexcept;
 
     std::vector<std::string> ToVector() const;
 
