@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every system package the build, the program and the tests need,
-# and the German UTF-8 locale the name-comparison tests run under.
+# and the locales the name-comparison tests run under: German, and Turkish,
+# whose dotted capital I upper-cases differently from every other language.
 # Safe to run again: nothing is fetched when everything is already there.
 set -euo pipefail
 
@@ -34,6 +35,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
     "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-    "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+for loc in de_DE tr_TR; do
+    if ! locale -a 2>/dev/null | grep -qix "$loc.utf8"; then
+        "${as_root[@]}" localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+    fi
+done
