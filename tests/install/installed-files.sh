@@ -2,12 +2,17 @@
 # its prefix, and the ones that must be executable.
 icon=raw-oder-jpg-loeschen
 icon_sizes=(16 22 24 32 48 64 128 256)
+appstream_id=example.c_seed_4872b872.raw_oder_jpg_loeschen
+man_pages=(share/man/man1/raw-oder-jpg-loeschen.1.gz share/man/de/man1/raw-oder-jpg-loeschen.1.gz)
 installed_files=(
     bin/raw-oder-jpg-loeschen
     libexec/raw-oder-jpg-loeschen/open
     share/applications/raw-oder-jpg-loeschen.desktop
+    "share/metainfo/$appstream_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$icon.svg"
-    share/man/man1/raw-oder-jpg-loeschen.1.gz
+    "${man_pages[@]}"
+    share/doc/raw-oder-jpg-loeschen/copyright
+    share/doc/raw-oder-jpg-loeschen/changelog.gz
 )
 for size in "${icon_sizes[@]}"; do
     installed_files+=("share/icons/hicolor/${size}x${size}/apps/$icon.png")
@@ -58,9 +63,25 @@ check_tree_contents() {
     rsvg-convert -w 48 -h 48 "$root/share/icons/hicolor/scalable/apps/$icon.svg" >/dev/null ||
         fail "scalable icon does not render"
 
-    if ! out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/raw-oder-jpg-loeschen.1.gz" 2>&1 >/dev/null) ||
-        [ -n "$out" ]; then
-        fail "man page: $out"
+    # mandoc's STYLE level only asks for shorter source lines.
+    for page in "${man_pages[@]}"; do
+        if ! out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/$page" 2>&1 >/dev/null) ||
+            [ -n "$out" ]; then
+            fail "man page $page: $out"
+        fi
+        if ! out=$(mandoc -Tlint -W warning "$root/$page" 2>&1) || [ -n "$out" ]; then
+            fail "mandoc -Tlint $page: $out"
+        fi
+    done
+    zcat "$root/${man_pages[0]}" | grep >/dev/null '^\.SH SAFETY' || fail "the English man page is not the default one"
+    zcat "$root/${man_pages[1]}" | grep >/dev/null '^\.SH SICHERHEIT' || fail "the German man page is not under de/"
+
+    local metainfo=$root/share/metainfo/$appstream_id.metainfo.xml
+    if ! out=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
+        fail "appstreamcli validate: $out"
     fi
-    zcat "$root/share/man/man1/raw-oder-jpg-loeschen.1.gz" | grep -q '^\.SH NAME' || fail "man page has no NAME section"
+    grep -q "<launchable type=\"desktop-id\">${entry##*/}</launchable>" "$metainfo" ||
+        fail "metainfo does not launch the installed desktop entry"
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        "$root/share/doc/raw-oder-jpg-loeschen/copyright" || fail "copyright is not machine-readable"
 }
