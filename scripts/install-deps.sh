@@ -6,15 +6,21 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
-    libgtk2.0-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick librsvg2-bin libxtst-dev
-    fonts-liberation
-    locales
-    clang libclang-rt-14-dev llvm
-    valgrind
-    desktop-file-utils dpkg-dev file xdg-utils man-db
+    # build
+    build-essential cmake ninja-build pkg-config libgtk2.0-dev
+    # the viewer launcher hands files to gio
+    libglib2.0-bin
+    # tests: unit tests, locales, the window under Xvfb driven with XTEST and
+    # xdotool, its font, icons rendered and checked
+    libgtest-dev libgmock-dev locales
+    xvfb xdotool libxtst-dev fonts-liberation librsvg2-bin file
+    # the screenshot (ImageMagick's import)
+    imagemagick
+    # fuzz targets and their sanitizer runtime; llvm-symbolizer for readable
+    # stacks in their reports
+    clang libclang-rt-dev llvm
+    # the installed tree and the Debian package, and what Debian checks them with
+    desktop-file-utils dpkg-dev man-db mandoc lintian appstream
 )
 
 as_root=()
