@@ -11,6 +11,23 @@ std::string_view Seite(bool modus_raw)
 
 } // namespace
 
+std::optional<std::string_view> Nach_Name(std::string_view name)
+{
+    struct Eintrag {
+        std::string_view name;
+        std::string_view text;
+    };
+    static constexpr Eintrag Eintraege[] = {
+#define RJL_TEXTEINTRAG(name, text) {#name, text},
+        RJL_TEXTE(RJL_TEXTEINTRAG)
+#undef RJL_TEXTEINTRAG
+    };
+    for (const Eintrag& eintrag : Eintraege)
+        if (eintrag.name == name)
+            return eintrag.text;
+    return std::nullopt;
+}
+
 std::string Plausibilitaetsfehler(bool modus_raw)
 {
     return "Mehr als 50% der " + std::string(Seite(modus_raw)) + " Dateien zu löschen, vermutlich falsches Verzeichnis !";

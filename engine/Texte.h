@@ -1,27 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Every German text the program shows, with its singular and plural rules,
-// in one place so they can be read side by side.
+// in one place so they can be read side by side. The window description
+// names its captions from here (caption=Texte::Fenstertitel), so a text the
+// window starts with and the engine sets again later cannot drift apart.
 namespace Texte {
 
-inline constexpr std::string_view Fenstertitel = "RAW oder JPG löschen";
+// One row per fixed text: its name, then the text. '&' marks a button's
+// access key.
+#define RJL_TEXTE(TEXT)                                                                     \
+    TEXT(Fenstertitel, "RAW oder JPG löschen")                                              \
+    TEXT(Verzeichnis_Fuer_JPG, "Verzeichnis für JPG:")                                      \
+    TEXT(Verzeichnis_Fuer_RAW, "Verzeichnis für RAW")                                       \
+    TEXT(Noch_Nicht_Gewaehlt, "noch nicht gewählt")                                         \
+    TEXT(Waehlen, "wählen")                                                                 \
+    TEXT(Dateien, "Dateien")                                                                \
+    TEXT(Keine_Zahl, "---")                                                                 \
+    TEXT(Ohne_Ziffer_Ausschliessen, "JPG ohne Ziffer am Ende ausschließen")                 \
+    TEXT(RAW_Loeschen, "RAW löschen")                                                       \
+    TEXT(JPG_Loeschen, "JPG löschen")                                                       \
+    TEXT(Anzeigen, "anzeigen")                                                              \
+    TEXT(Doppelklick_Hinweis, "Dateien mit Doppelklick anzeigen lassen")                    \
+    TEXT(Ok, "&OK")                                                                         \
+    TEXT(Verzeichniswahl_Titel, "Select Directory")                                         \
+                                                                                            \
+    TEXT(Bitte_Verzeichnisse_Waehlen, "bitte Verzeichnisse wählen")                         \
+    TEXT(Gleich_Viele, "Gleich viele Dateien in JPG und RAW")                               \
+    TEXT(Mehr_JPG, "Mehr JPG Dateien als RAW Dateien")                                      \
+    TEXT(Mehr_RAW, "Mehr RAW Dateien als JPG Dateien")                                      \
+                                                                                            \
+    /* The same sentence twice on purpose: the window starts with the one */                \
+    /* ending in a period (Label_Loeschen's designed caption), while the */                  \
+    /* engine sets the one without whenever nothing is left to delete. */                   \
+    TEXT(Keine_Dateien_Zu_Loeschen_Beim_Start, "Es sind keine Dateien zu löschen.")         \
+    TEXT(Keine_Dateien_Zu_Loeschen, "Es sind keine Dateien zu löschen")                     \
+    TEXT(Nichts_Zu_Loeschen, "nichts zu löschen")                                           \
+    TEXT(Nicht_Passende_Verzeichnisse, "offenbar nicht passende Verzeichnisse")             \
+                                                                                            \
+    TEXT(Titel_Fehler, "Fehler")                                                            \
+    TEXT(Titel_Ergebnis, "Ergebnis")
 
-inline constexpr std::string_view Bitte_Verzeichnisse_Waehlen = "bitte Verzeichnisse wählen";
-inline constexpr std::string_view Gleich_Viele = "Gleich viele Dateien in JPG und RAW";
-inline constexpr std::string_view Mehr_JPG = "Mehr JPG Dateien als RAW Dateien";
-inline constexpr std::string_view Mehr_RAW = "Mehr RAW Dateien als JPG Dateien";
+#define RJL_TEXTKONSTANTE(name, text) inline constexpr std::string_view name = text;
+RJL_TEXTE(RJL_TEXTKONSTANTE)
+#undef RJL_TEXTKONSTANTE
 
-inline constexpr std::string_view Keine_Dateien_Zu_Loeschen = "Es sind keine Dateien zu löschen";
-inline constexpr std::string_view Nichts_Zu_Loeschen = "nichts zu löschen";
-inline constexpr std::string_view Nicht_Passende_Verzeichnisse = "offenbar nicht passende Verzeichnisse";
-inline constexpr std::string_view Keine_Zahl = "---";
-
-inline constexpr std::string_view Titel_Fehler = "Fehler";
-inline constexpr std::string_view Titel_Ergebnis = "Ergebnis";
+// The fixed text of that name, for the window description.
+std::optional<std::string_view> Nach_Name(std::string_view name);
 
 // "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !"
 std::string Plausibilitaetsfehler(bool modus_raw);

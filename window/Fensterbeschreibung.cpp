@@ -1,56 +1,70 @@
 #include "Fensterbeschreibung.h"
 
+#include "Texte.h"
+
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
 
 namespace {
 
-constexpr std::array<std::pair<Steuerelement, std::string_view>, 22> Steuerelementnamen{{
-    {Steuerelement::BitBtn1, "BitBtn1"},
-    {Steuerelement::Button_Loesch, "Button_Loesch"},
-    {Steuerelement::Button_Anzeigen, "Button_Anzeigen"},
-    {Steuerelement::Button_JPG, "Button_JPG"},
-    {Steuerelement::Button_RAW, "Button_RAW"},
-    {Steuerelement::CheckBox_ABC, "CheckBox_ABC"},
-    {Steuerelement::Label1, "Label1"},
-    {Steuerelement::Label2, "Label2"},
-    {Steuerelement::Label3, "Label3"},
-    {Steuerelement::Label4, "Label4"},
-    {Steuerelement::Label5, "Label5"},
-    {Steuerelement::Label_Loeschen, "Label_Loeschen"},
-    {Steuerelement::Label_Hinweis, "Label_Hinweis"},
-    {Steuerelement::Label_RAW, "Label_RAW"},
-    {Steuerelement::Label_JPGZahl, "Label_JPGZahl"},
-    {Steuerelement::Label_JPG, "Label_JPG"},
-    {Steuerelement::Label_Doppelklick, "Label_Doppelklick"},
-    {Steuerelement::Label_RAWZahl, "Label_RAWZahl"},
-    {Steuerelement::ListBox_Loesch, "ListBox_Loesch"},
-    {Steuerelement::Panel1, "Panel1"},
-    {Steuerelement::RadioButton_RAW, "RadioButton_RAW"},
-    {Steuerelement::RadioButton_JPG, "RadioButton_JPG"},
-}};
+constexpr std::string_view Steuerelementnamen[] = {
+#define RJL_NAME(name, ...) #name,
+    RJL_STEUERELEMENTE(RJL_NAME)
+#undef RJL_NAME
+};
+
+// In the order of the Ereignis enum, which is built from the same tables.
+constexpr std::string_view Handlernamen[] = {
+    "",
+#define RJL_HANDLERNAME(name, art, ...) __VA_OPT__(#__VA_ARGS__, )
+    RJL_STEUERELEMENTE(RJL_HANDLERNAME)
+    RJL_KOMPONENTEN(RJL_HANDLERNAME)
+#undef RJL_HANDLERNAME
+};
+
+constexpr Ereignis Ereignis_Namens(std::string_view handler)
+{
+    for (std::size_t i = 0; i < std::size(Handlernamen); ++i)
+        if (Handlernamen[i] == handler)
+            return static_cast<Ereignis>(i);
+    return Ereignis::Keins;
+}
+
+// Every object a description must have besides the form, as the two tables
+// give it.
+struct Pflichtobjekt {
+    std::string_view name;
+    Art art;
+    std::optional<Steuerelement> element;
+    Ereignis ereignis;
+};
+
+constexpr Pflichtobjekt Pflichtobjekte[] = {
+#define RJL_STEUERELEMENT(name, art, ...) {#name, Art::art, Steuerelement::name, Ereignis_Namens(#__VA_ARGS__)},
+#define RJL_KOMPONENTE(name, art, ...) {#name, Art::art, std::nullopt, Ereignis_Namens(#__VA_ARGS__)},
+    RJL_STEUERELEMENTE(RJL_STEUERELEMENT)
+    RJL_KOMPONENTEN(RJL_KOMPONENTE)
+#undef RJL_STEUERELEMENT
+#undef RJL_KOMPONENTE
+};
+
+const Pflichtobjekt* Pflichtobjekt_Namens(std::string_view name)
+{
+    for (const Pflichtobjekt& objekt : Pflichtobjekte)
+        if (objekt.name == name)
+            return &objekt;
+    return nullptr;
+}
 
 const std::map<std::string_view, Art> Arten{
     {"form", Art::Form},         {"label", Art::Label},   {"button", Art::Button},
     {"bitbtn", Art::BitBtn},     {"checkbox", Art::CheckBox}, {"radiobutton", Art::RadioButton},
     {"panel", Art::Panel},       {"listbox", Art::ListBox}, {"dirdialog", Art::DirDialog},
     {"timer", Art::Timer},
-};
-
-const std::map<std::string_view, Ereignis> Handler{
-    {"BitBtn1Click", Ereignis::BitBtn1Click},
-    {"Button_LoeschClick", Ereignis::Button_LoeschClick},
-    {"Button_AnzeigenClick", Ereignis::Button_AnzeigenClick},
-    {"Button_JPGClick", Ereignis::Button_JPGClick},
-    {"Button_RAWClick", Ereignis::Button_RAWClick},
-    {"CheckBox_ABCChange", Ereignis::CheckBox_ABCChange},
-    {"RadioButton_RAWClick", Ereignis::RadioButton_RAWClick},
-    {"RadioButton_JPGClick", Ereignis::RadioButton_JPGClick},
-    {"ListBox_LoeschDblClick", Ereignis::ListBox_LoeschDblClick},
-    {"Timer1Timer", Ereignis::Timer1Timer},
 };
 
 // Which event field each kind accepts.
@@ -72,15 +86,11 @@ std::string_view Ereignisfeld(Art art)
     }
 }
 
-bool Sichtbare_Art(Art art)
-{
-    return art != Art::Form && art != Art::DirDialog && art != Art::Timer;
-}
-
 struct Feld {
     std::string schluessel;
     std::string wert;
     bool hat_wert = false;
+    bool in_anfuehrungszeichen = false;
 };
 
 class Zeilenfehler {
@@ -116,6 +126,7 @@ std::vector<Feld> Felder_Zerlegen(std::string_view zeile)
                 if (ende == std::string_view::npos)
                     throw Zeilenfehler("unterminated text in field '" + feld.schluessel + "'");
                 feld.wert = std::string(zeile.substr(i + 1, ende - i - 1));
+                feld.in_anfuehrungszeichen = true;
                 i = ende + 1;
                 if (i < zeile.size() && zeile[i] != ' ' && zeile[i] != '\t')
                     throw Zeilenfehler("text in field '" + feld.schluessel + "' runs into the next field");
@@ -165,6 +176,22 @@ Rechteck Rahmen(const Feld& feld)
     return Rechteck{teile[0], teile[1], teile[2], teile[3]};
 }
 
+// A caption is a text of engine/Texte.h by name, so that each text has one
+// home; only text the build fills in is written out in quotes.
+std::string Beschriftung(const Feld& feld)
+{
+    if (feld.in_anfuehrungszeichen)
+        return feld.wert;
+    constexpr std::string_view vorsilbe = "Texte::";
+    const std::optional<std::string_view> text =
+        feld.wert.starts_with(vorsilbe) ? Texte::Nach_Name(std::string_view(feld.wert).substr(vorsilbe.size()))
+                                        : std::nullopt;
+    if (!text)
+        throw Zeilenfehler("field '" + feld.schluessel + "' needs Texte::<name> or text in double quotes, not '" +
+                           feld.wert + "'");
+    return std::string(*text);
+}
+
 Objektbeschreibung Objekt_Lesen(const std::vector<Feld>& felder)
 {
     Objektbeschreibung objekt;
@@ -208,7 +235,7 @@ Objektbeschreibung Objekt_Lesen(const std::vector<Feld>& felder)
             objekt.rahmen = Rahmen(feld);
             rahmen_gesetzt = true;
         } else if (feld.schluessel == "caption") {
-            objekt.beschriftung = feld.wert;
+            objekt.beschriftung = Beschriftung(feld);
         } else if (feld.schluessel == "tab") {
             objekt.tab = Zahl(feld, 1000);
         } else if (feld.schluessel == "font") {
@@ -237,10 +264,9 @@ Objektbeschreibung Objekt_Lesen(const std::vector<Feld>& felder)
     if (!ereignisfeld.empty()) {
         if (ereignisfeld != Ereignisfeld(objekt.art))
             throw Zeilenfehler("this kind has no event '" + ereignisfeld + "'");
-        const auto handler = Handler.find(handlername);
-        if (handler == Handler.end())
+        objekt.ereignis = Ereignis_Namens(handlername);
+        if (objekt.ereignis == Ereignis::Keins)
             throw Zeilenfehler("unknown handler '" + handlername + "'");
-        objekt.ereignis = handler->second;
     }
     if (objekt.art == Art::Timer && (objekt.intervall == 0 || objekt.ereignis == Ereignis::Keins))
         throw Zeilenfehler("a timer needs an interval above 0 and a tick handler");
@@ -258,43 +284,32 @@ void Form_Uebernehmen(Fensterbeschreibung& fenster, const Objektbeschreibung& fo
         throw Zeilenfehler("the form needs a font and a fontheight");
 }
 
-// The window is only usable when every control the engine and the handlers
-// address is there exactly once, in a fitting kind.
+// Each object must be the one the tables name, in its kind and with its
+// handler: the engine and the handlers address them without asking.
+void Objekt_Pruefen(Objektbeschreibung& objekt)
+{
+    const Pflichtobjekt* pflicht = Pflichtobjekt_Namens(objekt.name);
+    if (pflicht == nullptr)
+        throw Zeilenfehler("unknown object '" + objekt.name + "'");
+    if (objekt.art != pflicht->art)
+        throw Zeilenfehler("'" + objekt.name + "' has the wrong kind");
+    if (objekt.ereignis != pflicht->ereignis)
+        throw Zeilenfehler("'" + objekt.name + "' must run '" + std::string(Name_Von(pflicht->ereignis)) +
+                           "', not '" + std::string(Name_Von(objekt.ereignis)) + "'");
+    objekt.element = pflicht->element;
+}
+
+// The window is only usable when every object of the tables is there.
 void Vollstaendigkeit_Pruefen(const Fensterbeschreibung& fenster)
 {
-    for (const auto& [element, name] : Steuerelementnamen)
-        if (fenster.Finden(name) == nullptr)
-            throw Zeilenfehler("control '" + std::string(name) + "' is missing");
+    for (const Pflichtobjekt& pflicht : Pflichtobjekte)
+        if (fenster.Finden(pflicht.name) == nullptr)
+            throw Zeilenfehler("'" + std::string(pflicht.name) + "' is missing");
 
-    int dialoge = 0;
-    int zeitgeber = 0;
     std::set<std::pair<std::string, int>> tabs;
-    std::set<Ereignis> handler;
-    for (const Objektbeschreibung& objekt : fenster.objekte) {
-        dialoge += objekt.art == Art::DirDialog;
-        zeitgeber += objekt.art == Art::Timer;
+    for (const Objektbeschreibung& objekt : fenster.objekte)
         if (objekt.tab >= 0 && !tabs.insert({objekt.eltern, objekt.tab}).second)
             throw Zeilenfehler("tab " + std::to_string(objekt.tab) + " used twice in '" + objekt.eltern + "'");
-        if (objekt.ereignis != Ereignis::Keins && !handler.insert(objekt.ereignis).second)
-            throw Zeilenfehler("handler of '" + objekt.name + "' bound twice");
-    }
-    if (dialoge != 1 || zeitgeber != 1)
-        throw Zeilenfehler("exactly one dirdialog and one timer are needed");
-
-    const auto art_von = [&](Steuerelement element) { return fenster.Finden(Name_Von(element))->art; };
-    const std::pair<Steuerelement, Art> erwartet[] = {
-        {Steuerelement::BitBtn1, Art::BitBtn},           {Steuerelement::Button_Loesch, Art::Button},
-        {Steuerelement::Button_Anzeigen, Art::Button},   {Steuerelement::Button_JPG, Art::Button},
-        {Steuerelement::Button_RAW, Art::Button},        {Steuerelement::CheckBox_ABC, Art::CheckBox},
-        {Steuerelement::ListBox_Loesch, Art::ListBox},   {Steuerelement::Panel1, Art::Panel},
-        {Steuerelement::RadioButton_RAW, Art::RadioButton}, {Steuerelement::RadioButton_JPG, Art::RadioButton},
-    };
-    for (const auto& [element, art] : erwartet)
-        if (art_von(element) != art)
-            throw Zeilenfehler("control '" + std::string(Name_Von(element)) + "' has the wrong kind");
-    for (const auto& [element, name] : Steuerelementnamen)
-        if (name.starts_with("Label") && art_von(element) != Art::Label)
-            throw Zeilenfehler("control '" + std::string(name) + "' has the wrong kind");
 }
 
 } // namespace
@@ -309,10 +324,12 @@ const Objektbeschreibung* Fensterbeschreibung::Finden(std::string_view gesucht) 
 
 std::string_view Name_Von(Steuerelement element)
 {
-    for (const auto& [e, name] : Steuerelementnamen)
-        if (e == element)
-            return name;
-    return {};
+    return Steuerelementnamen[static_cast<std::size_t>(element)];
+}
+
+std::string_view Name_Von(Ereignis ereignis)
+{
+    return Handlernamen[static_cast<std::size_t>(ereignis)];
 }
 
 std::optional<Fensterbeschreibung> Beschreibung_Lesen(std::string_view text, std::string& fehler)
@@ -352,11 +369,7 @@ std::optional<Fensterbeschreibung> Beschreibung_Lesen(std::string_view text, std
                 if (eltern == nullptr || eltern->art != Art::Panel)
                     throw Zeilenfehler("parent '" + objekt.eltern + "' is not the form or an earlier panel");
             }
-            for (const auto& [element, name] : Steuerelementnamen)
-                if (name == objekt.name)
-                    objekt.element = element;
-            if (!objekt.element && Sichtbare_Art(objekt.art))
-                throw Zeilenfehler("unknown control '" + objekt.name + "'");
+            Objekt_Pruefen(objekt);
             fenster.objekte.push_back(std::move(objekt));
         }
         zeilennummer = 0;

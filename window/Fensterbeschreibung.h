@@ -24,19 +24,20 @@ enum class Art {
     Timer,
 };
 
-// Every handler a description may bind; the window maps each to its method.
+// The window's parts the engine never addresses, in the form of the table
+// of controls in Fensteroperationen.h.
+#define RJL_KOMPONENTEN(KOMPONENTE)                 \
+    KOMPONENTE(SelectDirectoryDialog1, DirDialog)   \
+    KOMPONENTE(Timer1, Timer, Timer1Timer)
+
+// Every handler of the window, from both tables; the window maps each to
+// its method.
 enum class Ereignis {
     Keins,
-    BitBtn1Click,
-    Button_LoeschClick,
-    Button_AnzeigenClick,
-    Button_JPGClick,
-    Button_RAWClick,
-    CheckBox_ABCChange,
-    RadioButton_RAWClick,
-    RadioButton_JPGClick,
-    ListBox_LoeschDblClick,
-    Timer1Timer,
+#define RJL_EREIGNIS(name, art, ...) __VA_OPT__(__VA_ARGS__, )
+    RJL_STEUERELEMENTE(RJL_EREIGNIS)
+    RJL_KOMPONENTEN(RJL_EREIGNIS)
+#undef RJL_EREIGNIS
 };
 
 struct Rechteck {
@@ -53,7 +54,7 @@ struct Objektbeschreibung {
     std::optional<Steuerelement> element;
     std::string eltern = "Form1";
     Rechteck rahmen;
-    std::string beschriftung;
+    std::string beschriftung;   // a named text already looked up
     int tab = -1;
     bool sichtbar = true;
     bool aktiviert = true;
@@ -87,3 +88,6 @@ std::string_view Form1_Beschreibungstext();
 
 // Control name as written in descriptions, for messages and widget names.
 std::string_view Name_Von(Steuerelement element);
+
+// A handler's name as written in descriptions; empty for Keins.
+std::string_view Name_Von(Ereignis ereignis);

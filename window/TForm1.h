@@ -7,9 +7,10 @@
 //
 //   event ─▶ handler ─▶ Vergleichszustand ─▶ Fensteroperationen ─▶ widgets
 //
-// Widgets are built from the stored description by one loop that also
-// scales them for the display density.
+// Widgets are built from the stored description by Fenster_Bauen
+// (Fensterbau.h); this class binds the handlers to them.
 
+#include "Fensterbau.h"
 #include "Fensterbeschreibung.h"
 #include "Fensteroperationen.h"
 #include "GtkHilfen.h"
@@ -17,7 +18,6 @@
 
 #include <gtk/gtk.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +34,7 @@ public:
     TForm1& operator=(const TForm1&) = delete;
 
     void Zeigen();
-    GtkWindow* Fenster() const { return GTK_WINDOW(fenster_); }
+    GtkWindow* Fenster() const { return GTK_WINDOW(teile_.fenster); }
     bool Timer1_Laeuft() const { return Timer1_.Running(); }
 
     void Beschriftung_Setzen(Steuerelement element, std::string_view text) override;
@@ -59,42 +59,20 @@ private:
     void ListBox_LoeschDblClick();
     void Timer1Timer();
 
-    enum class Groesse { Fest, Breite_Nach_Inhalt, Nach_Inhalt };
-    struct Neues_Element {
-        GtkWidget* widget = nullptr;
-        GtkWidget* label = nullptr;   // the one showing its caption
-        Groesse groesse = Groesse::Fest;
-        bool knopf = false;           // captions carry access keys
-    };
-
-    void Aufbauen(const Fensterbeschreibung& beschreibung, int dpi);
-    Neues_Element Erzeugen(const Objektbeschreibung& objekt, const std::string& schrift, int schrifthoehe, int dpi,
-                           GSList*& radiogruppe);
     void Binden(const Objektbeschreibung& objekt);
     void Verzeichnisknopf(bool seite_raw);
     void Liste_Fuellen();
-    static gboolean Taste_In_Liste(GtkWidget* liste, GdkEventKey* taste, gpointer form);
-    static gboolean Maustaste_In_Liste(GtkWidget* liste, GdkEventButton* taste, gpointer form);
+    static gboolean Maustaste_In_Liste(GtkWidget* liste, GdkEventButton* taste, gpointer bindung);
     static gboolean Schliessen(GtkWidget* fenster, GdkEvent* ereignis, gpointer form);
 
-    GtkWidget*& Widget(Steuerelement element) { return widgets_[static_cast<std::size_t>(element)]; }
-
-    static constexpr std::size_t Anzahl_Steuerelemente = static_cast<std::size_t>(Steuerelement::RadioButton_JPG) + 1;
+    GtkWidget* Widget(Steuerelement element) const { return teile_.Widget(element); }
 
     std::function<void()> beenden_;
-    GtkWidget* fenster_ = nullptr;
-    std::array<GtkWidget*, Anzahl_Steuerelemente> widgets_{};
-    // The GtkLabel that shows a control's caption (the control itself for a
-    // plain label); captions of buttons keep their access-key marks.
-    std::array<GtkLabel*, Anzahl_Steuerelemente> beschriftungen_{};
-    std::array<bool, Anzahl_Steuerelemente> ist_knopf_{};
-    GtkTreeView* liste_ = nullptr;
+    Fensterteile teile_;
     std::vector<std::unique_ptr<Bindung>> bindungen_;
 
-    std::string dialogtitel_;
     // The directory last confirmed in the chooser, from either button.
     std::string letzte_wahl_;
-    guint timer_intervall_ = 1000;
     void (TForm1::*timer_handler_)() = nullptr;
     TimerSource Timer1_;
 

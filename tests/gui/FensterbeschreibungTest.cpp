@@ -20,6 +20,16 @@ std::string Ersetzt(std::string text, const std::string& alt, const std::string&
     return text;
 }
 
+// The description without the line that describes `name`.
+std::string Ohne_Zeile(const std::string& text, const std::string& name)
+{
+    const std::size_t anfang = text.find("\n" + name + " ");
+    EXPECT_NE(anfang, std::string::npos) << name;
+    if (anfang == std::string::npos)
+        return text;
+    return text.substr(0, anfang + 1) + text.substr(text.find('\n', anfang + 1) + 1);
+}
+
 } // namespace
 
 TEST(Fensterbeschreibung, CompiledInDescriptionIsComplete)
@@ -36,6 +46,8 @@ TEST(Fensterbeschreibung, CompiledInDescriptionIsComplete)
     EXPECT_EQ(timer->ereignis, Ereignis::Timer1Timer);
     EXPECT_EQ(fenster->Finden("SelectDirectoryDialog1")->beschriftung, "Select Directory");
     EXPECT_EQ(fenster->Finden("RadioButton_JPG")->eltern, "Panel1");
+    EXPECT_EQ(fenster->Finden("Label_Loeschen")->beschriftung, "Es sind keine Dateien zu löschen.");
+    EXPECT_EQ(fenster->Finden("Label5")->beschriftung, "Version 1.0.0");
 }
 
 // Each row damages the compiled-in description in one way; every one must be
@@ -49,23 +61,28 @@ TEST(Fensterbeschreibung, DamagedDescriptionsAreRefused)
         const char* meldung;
     } faelle[] = {
         {"empty", "", "no form"},
-        {"control missing", Ersetzt(gut, "Label_Hinweis kind=label bounds=19,184,183,18 caption=\"bitte Verzeichnisse wählen\"\n", ""),
-         "'Label_Hinweis' is missing"},
+        {"control missing", Ohne_Zeile(gut, "Label_Hinweis"), "'Label_Hinweis' is missing"},
+        {"dialog missing", Ohne_Zeile(gut, "SelectDirectoryDialog1"), "'SelectDirectoryDialog1' is missing"},
+        {"unknown object", gut + "Label9 kind=label bounds=1,1,1,1\n", "unknown object 'Label9'"},
+        {"second timer", gut + "Timer2 kind=timer interval=10 on_tick=Timer1Timer\n", "unknown object 'Timer2'"},
         {"unknown kind", Ersetzt(gut, "kind=listbox", "kind=grid"), "unknown kind 'grid'"},
+        {"wrong kind", Ersetzt(gut, "Label2 kind=label", "Label2 kind=button"), "'Label2' has the wrong kind"},
         {"unknown handler", Ersetzt(gut, "on_click=Button_JPGClick", "on_click=Button_JPGKlick"), "unknown handler"},
+        {"another control's handler", Ersetzt(gut, "on_click=Button_JPGClick", "on_click=Button_RAWClick"),
+         "'Button_JPG' must run 'Button_JPGClick', not 'Button_RAWClick'"},
+        {"handler left out", Ersetzt(gut, " on_click=Button_JPGClick", ""), "'Button_JPG' must run 'Button_JPGClick'"},
         {"event the kind lacks", Ersetzt(gut, "on_dblclick=ListBox_LoeschDblClick", "on_click=ListBox_LoeschDblClick"),
          "no event 'on_click'"},
+        {"unknown text", Ersetzt(gut, "caption=Texte::Anzeigen", "caption=Texte::Zeigen"), "Texte::<name>"},
+        {"bare caption", Ersetzt(gut, "caption=Texte::Anzeigen", "caption=anzeigen"), "Texte::<name>"},
         {"bounds short", Ersetzt(gut, "bounds=371,447,75,25", "bounds=371,447,75"), "exactly four numbers"},
         {"bounds not a number", Ersetzt(gut, "bounds=371,447,75,25", "bounds=371,447,7x,25"), "whole number"},
-        {"unterminated text", Ersetzt(gut, "caption=\"anzeigen\"", "caption=\"anzeigen"), "unterminated"},
-        {"unknown field", Ersetzt(gut, "caption=\"anzeigen\"", "colour=\"red\""), "unknown field 'colour'"},
+        {"unterminated text", Ersetzt(gut, "font=\"Arial\"", "font=\"Arial"), "unterminated"},
+        {"unknown field", Ersetzt(gut, "caption=Texte::Anzeigen", "colour=\"red\""), "unknown field 'colour'"},
         {"unknown parent", Ersetzt(gut, "parent=Panel1 bounds=8,3", "parent=Panel2 bounds=8,3"), "parent 'Panel2'"},
         {"name twice", gut + "Label1 kind=label bounds=1,1,1,1\n", "used twice"},
         {"tab twice", Ersetzt(gut, "tab=7", "tab=3"), "tab 3 used twice"},
-        {"wrong kind", Ersetzt(gut, "Label2 kind=label", "Label2 kind=button"), "wrong kind"},
         {"timer without interval", Ersetzt(gut, "interval=1000 ", ""), "interval"},
-        {"no dialog", Ersetzt(gut, "SelectDirectoryDialog1 kind=dirdialog caption=\"Select Directory\"\n", ""),
-         "dirdialog"},
         {"truncated", gut.substr(0, gut.find("Label_Hinweis")), "missing"},
     };
     for (const auto& f : faelle) {
