@@ -6,6 +6,10 @@
 TEST_F(Form1Test, ScalesEverythingButThePositionAt144Dpi)
 {
     ASSERT_EQ(Dpi_Der_Anzeige(gdk_screen_get_default()), 144) << "this test needs Xvfb -dpi 144";
+    Wie_Beschrieben_Pruefen(144);
+
+    // A few designed facts worked out by hand, so that the comparison above
+    // cannot pass by scaling the wrong way consistently.
     GtkWidget* fenster = GTK_WIDGET(form->Fenster());
     GtkAllocation a;
     gtk_widget_get_allocation(fenster, &a);

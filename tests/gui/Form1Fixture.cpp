@@ -9,8 +9,10 @@
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <clocale>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -163,6 +165,20 @@ GtkWidget* Suchen(GtkWidget* wurzel, const std::string& name)
     return nullptr;
 }
 
+GtkWidget* Label_In(GtkWidget* widget)
+{
+    if (GTK_IS_LABEL(widget))
+        return widget;
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    std::vector<GtkWidget*> kinder;
+    gtk_container_forall(GTK_CONTAINER(widget), Sammeln, &kinder);
+    for (GtkWidget* kind : kinder)
+        if (GtkWidget* label = Label_In(kind))
+            return label;
+    return nullptr;
+}
+
 std::string Beschriftung(GtkWidget* widget)
 {
     if (GTK_IS_LABEL(widget))
@@ -234,7 +250,7 @@ void Form1Test::SetUp()
 {
     Gtk_Starten();
     std::string fehler;
-    const auto beschreibung = Beschreibung_Lesen(Form1_Beschreibungstext(), fehler);
+    beschreibung = Beschreibung_Lesen(Form1_Beschreibungstext(), fehler);
     ASSERT_TRUE(beschreibung) << fehler;
     form = std::make_unique<TForm1>(*beschreibung, Dpi_Der_Anzeige(gdk_screen_get_default()),
                                     [this] { ++beenden_angefordert; });
@@ -375,4 +391,135 @@ void Form1Test::Paar_Anlegen(int paare, int verwaiste_raw, int verwaiste_jpg)
         sandbox.Datei("JPG/IMG_" + std::to_string(1000 + i) + ".JPG");
     for (int i = 1; i <= verwaiste_jpg; ++i)
         sandbox.Datei("JPG/IMG_" + std::to_string(2000 + i) + ".JPG");
+}
+
+bool Form1Test::Liste_Zeigen()
+{
+    Klick("Button_Anzeigen");
+    return Warten_Bis([&] { return Sichtbar("ListBox_Loesch") && gtk_widget_get_mapped(GTK_WIDGET(Liste())); },
+                      "the list shown");
+}
+
+void Form1Test::Beide_Waehlen()
+{
+    Verzeichnis_Waehlen("Button_JPG", jpg);
+    Verzeichnis_Waehlen("Button_RAW", raw);
+}
+
+bool Form1Test::Beide_Waehlen_Und_Liste_Zeigen()
+{
+    Beide_Waehlen();
+    return Liste_Zeigen();
+}
+
+namespace {
+
+// What a label shows of a caption whose '&' marks an access key.
+std::string Ohne_Zugriffstaste(const std::string& text)
+{
+    std::string ergebnis;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        ergebnis += text[i];
+    }
+    return ergebnis;
+}
+
+int Schrifthoehe_Px(GtkWidget* label)
+{
+    gtk_widget_ensure_style(label);   // a hidden label has not been styled yet
+    const PangoFontDescription* schrift = gtk_widget_get_style(label)->font_desc;
+    EXPECT_TRUE(pango_font_description_get_size_is_absolute(schrift));
+    return pango_font_description_get_size(schrift) / PANGO_SCALE;
+}
+
+std::vector<std::string> Namen_Der_Fokuskette(GtkWidget* behaelter)
+{
+    GList* kette = nullptr;
+    std::vector<std::string> namen;
+    if (gtk_container_get_focus_chain(GTK_CONTAINER(behaelter), &kette))
+        for (GList* k = kette; k != nullptr; k = k->next)
+            namen.emplace_back(gtk_widget_get_name(GTK_WIDGET(k->data)));
+    g_list_free(kette);
+    return namen;
+}
+
+} // namespace
+
+void Form1Test::Wie_Beschrieben_Pruefen(int dpi)
+{
+    ASSERT_TRUE(beschreibung);
+    const auto s = [dpi](int wert) { return Skaliert(wert, dpi); };
+    GtkWindow* fenster = form->Fenster();
+    GtkWidget* flaeche = gtk_bin_get_child(GTK_BIN(fenster));
+    EXPECT_EQ(gtk_widget_get_name(GTK_WIDGET(fenster)), beschreibung->name);
+    EXPECT_EQ(gtk_window_get_title(fenster), beschreibung->titel);
+
+    std::map<std::string, std::vector<std::pair<int, std::string>>> tabfolgen;
+    for (const Objektbeschreibung& objekt : beschreibung->objekte) {
+        if (!objekt.element)
+            continue;
+        SCOPED_TRACE(objekt.name);
+        GtkWidget* w = W(objekt.name);
+        ASSERT_NE(w, nullptr);
+        GtkWidget* eltern = objekt.eltern == beschreibung->name ? flaeche : W(objekt.eltern);
+        ASSERT_EQ(gtk_widget_get_parent(w), eltern);
+
+        // Where the description puts it, hidden or not; and for what is on
+        // screen, where it really is. Panel1 has its own X window, so the
+        // radio buttons' allocations are already relative to it.
+        int x = -1;
+        int y = -1;
+        gtk_container_child_get(GTK_CONTAINER(eltern), w, "x", &x, "y", &y, nullptr);
+        EXPECT_EQ(x, s(objekt.rahmen.links));
+        EXPECT_EQ(y, s(objekt.rahmen.oben));
+        // Plain labels take the size of their text, check and radio buttons
+        // its width; everything else has its designed box.
+        const bool breite_fest = !(objekt.art == Art::Label && !objekt.feste_groesse) &&
+                                 objekt.art != Art::CheckBox && objekt.art != Art::RadioButton;
+        const bool hoehe_fest = !(objekt.art == Art::Label && !objekt.feste_groesse);
+        int breite = 0;
+        int hoehe = 0;
+        gtk_widget_get_size_request(w, &breite, &hoehe);
+        EXPECT_EQ(breite, breite_fest ? s(objekt.rahmen.breite) : -1);
+        EXPECT_EQ(hoehe, hoehe_fest ? s(objekt.rahmen.hoehe) : -1);
+        if (objekt.sichtbar) {
+            GtkAllocation a;
+            gtk_widget_get_allocation(w, &a);
+            EXPECT_EQ(a.x, s(objekt.rahmen.links));
+            EXPECT_EQ(a.y, s(objekt.rahmen.oben));
+            if (breite_fest) {
+                EXPECT_EQ(a.width, s(objekt.rahmen.breite));
+            }
+            if (hoehe_fest) {
+                EXPECT_EQ(a.height, s(objekt.rahmen.hoehe));
+            }
+        }
+
+        if (objekt.art != Art::Panel && objekt.art != Art::ListBox) {
+            EXPECT_EQ(Beschriftung(w), Ohne_Zugriffstaste(objekt.beschriftung));
+            const int schrifthoehe = objekt.schrifthoehe > 0 ? objekt.schrifthoehe : beschreibung->schrifthoehe;
+            EXPECT_EQ(Schrifthoehe_Px(Label_In(w)), s(schrifthoehe));
+        }
+        EXPECT_EQ(gtk_widget_get_visible(w) != FALSE, objekt.sichtbar);
+        EXPECT_EQ(gtk_widget_is_sensitive(w) != FALSE, objekt.aktiviert);
+        if (GTK_IS_TOGGLE_BUTTON(w)) {
+            EXPECT_EQ(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w)) != FALSE, objekt.angehakt);
+        }
+        if (objekt.standardknopf) {
+            EXPECT_EQ(gtk_window_get_default_widget(fenster), w);
+        }
+        if (objekt.tab >= 0)
+            tabfolgen[objekt.eltern].emplace_back(objekt.tab, objekt.name);
+    }
+
+    for (auto& [eltern, folge] : tabfolgen) {
+        SCOPED_TRACE("tab order in " + eltern);
+        std::sort(folge.begin(), folge.end());
+        std::vector<std::string> namen;
+        for (const auto& [tab, name] : folge)
+            namen.push_back(name);
+        EXPECT_EQ(Namen_Der_Fokuskette(eltern == beschreibung->name ? flaeche : W(eltern)), namen);
+    }
 }

@@ -6,6 +6,7 @@
 // loops, so whatever a test wants to do inside one is queued beforehand
 // with Im_Dialog and performed by a poll that runs in any loop.
 
+#include "Fensterbeschreibung.h"
 #include "Sandbox.h"
 #include "TForm1.h"
 
@@ -15,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,8 @@ void Schliessen_Anfordern(GtkWidget* fenster);
 GtkWidget* Suchen(GtkWidget* wurzel, const std::string& name);
 // The caption a user reads: a label's text, or the label inside a button.
 std::string Beschriftung(GtkWidget* widget);
+// The label showing that caption.
+GtkWidget* Label_In(GtkWidget* widget);
 
 // The dialog in front, if any: a mapped modal GtkDialog that has not been
 // answered yet (an answered one may take a moment to go away).
@@ -74,7 +78,19 @@ protected:
 
     // Both sides filled so that RAW mode finds `verwaist` orphaned raw files.
     void Paar_Anlegen(int paare, int verwaiste_raw, int verwaiste_jpg = 0);
+    // The usual opening: jpg and raw chosen through the chooser, then the
+    // list shown and on screen. False (with a failure recorded) when the
+    // list never appeared.
+    bool Beide_Waehlen_Und_Liste_Zeigen();
+    void Beide_Waehlen();
+    bool Liste_Zeigen();
 
+    // Compares every built widget with what the description says of it at
+    // `dpi`: name, parent, position, size, caption, font height,
+    // visibility, sensitivity, check state, tab order and default button.
+    void Wie_Beschrieben_Pruefen(int dpi);
+
+    std::optional<Fensterbeschreibung> beschreibung;
     Sandbox sandbox;
     std::string jpg;
     std::string raw;

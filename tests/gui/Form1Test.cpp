@@ -1,6 +1,5 @@
 #include "Form1Fixture.h"
-
-#include "Texte.h"
+#include "PathGuard.h"
 
 #include <X11/keysym.h>
 #include <gdk/gdkkeysyms.h>
@@ -11,73 +10,6 @@
 
 namespace {
 
-struct Entwurf {
-    const char* name;
-    int links, oben, breite, hoehe;   // breite 0: sized to its text
-    const char* text;
-    bool sichtbar;
-    bool aktiv;
-};
-
-// Positions relative to the parent's client area (Panel1 for the radio buttons).
-const Entwurf Entwuerfe[] = {
-    {"BitBtn1", 371, 447, 75, 25, "OK", true, true},
-    {"Button_Loesch", 17, 447, 347, 25, "nichts zu löschen", true, false},
-    {"Button_Anzeigen", 312, 245, 75, 25, "anzeigen", true, false},
-    {"Button_JPG", 192, 16, 75, 25, "wählen", true, true},
-    {"Button_RAW", 195, 88, 75, 25, "wählen", true, true},
-    {"CheckBox_ABC", 19, 152, 0, 22, "JPG ohne Ziffer am Ende ausschließen", true, true},
-    {"Label1", 16, 16, 0, 0, "Verzeichnis für JPG:", true, true},
-    {"Label2", 368, 16, 0, 0, "Dateien", true, true},
-    {"Label3", 19, 88, 0, 0, "Verzeichnis für RAW", true, true},
-    {"Label4", 371, 88, 0, 0, "Dateien", true, true},
-    {"Label5", 17, 476, 0, 0, "Version 1.0.0", true, true},
-    {"Label_Loeschen", 16, 252, 0, 0, "Es sind keine Dateien zu löschen.", true, true},
-    {"Label_Hinweis", 19, 184, 0, 0, "bitte Verzeichnisse wählen", true, true},
-    {"Label_RAW", 22, 121, 0, 0, "noch nicht gewählt", true, true},
-    {"Label_JPGZahl", 296, 16, 64, 18, "---", true, true},
-    {"Label_JPG", 19, 49, 0, 0, "noch nicht gewählt", true, true},
-    {"Label_Doppelklick", 16, 416, 0, 0, "Dateien mit Doppelklick anzeigen lassen", false, true},
-    {"Label_RAWZahl", 296, 88, 64, 18, "---", true, true},
-    {"ListBox_Loesch", 16, 280, 430, 134, "", false, true},
-    {"Panel1", 16, 205, 363, 30, "", true, true},
-    {"RadioButton_RAW", 8, 3, 0, 22, "RAW löschen", true, true},
-    {"RadioButton_JPG", 184, 3, 0, 22, "JPG löschen", true, true},
-};
-
-int Schrifthoehe_Px(GtkWidget* label)
-{
-    gtk_widget_ensure_style(label);   // a hidden label has not been styled yet
-    const PangoFontDescription* schrift = gtk_widget_get_style(label)->font_desc;
-    EXPECT_TRUE(pango_font_description_get_size_is_absolute(schrift));
-    return pango_font_description_get_size(schrift) / PANGO_SCALE;
-}
-
-GtkWidget* Label_In(GtkWidget* widget)
-{
-    if (GTK_IS_LABEL(widget))
-        return widget;
-    if (!GTK_IS_CONTAINER(widget))
-        return nullptr;
-    GList* kinder = gtk_container_get_children(GTK_CONTAINER(widget));
-    GtkWidget* gefunden = nullptr;
-    for (GList* k = kinder; k != nullptr && gefunden == nullptr; k = k->next)
-        gefunden = Label_In(GTK_WIDGET(k->data));
-    g_list_free(kinder);
-    return gefunden;
-}
-
-std::vector<std::string> Namen_Der_Fokuskette(GtkWidget* behaelter)
-{
-    GList* kette = nullptr;
-    std::vector<std::string> namen;
-    if (gtk_container_get_focus_chain(GTK_CONTAINER(behaelter), &kette))
-        for (GList* k = kette; k != nullptr; k = k->next)
-            namen.emplace_back(gtk_widget_get_name(GTK_WIDGET(k->data)));
-    g_list_free(kette);
-    return namen;
-}
-
 std::string Lesen(const std::string& pfad)
 {
     std::ifstream datei(pfad, std::ios::binary);
@@ -86,12 +18,22 @@ std::string Lesen(const std::string& pfad)
 
 } // namespace
 
+TEST_F(Form1Test, StartsAsDescribed)
+{
+    Wie_Beschrieben_Pruefen(96);
+    EXPECT_TRUE(gtk_window_get_resizable(form->Fenster()));
+    EXPECT_EQ(gtk_radio_button_get_group(GTK_RADIO_BUTTON(W("RadioButton_RAW"))),
+              gtk_radio_button_get_group(GTK_RADIO_BUTTON(W("RadioButton_JPG"))));
+    EXPECT_EQ(gtk_tree_selection_get_mode(gtk_tree_view_get_selection(Liste())), GTK_SELECTION_SINGLE);
+    EXPECT_FALSE(form->Timer1_Laeuft());
+}
+
+// Facts of the designed window checked on their own, so that a wrong
+// description cannot pass just because the window follows it faithfully.
 TEST_F(Form1Test, StartsInItsDesignedState)
 {
     GtkWidget* fenster = GTK_WIDGET(form->Fenster());
     EXPECT_EQ(gtk_window_get_title(form->Fenster()), std::string("RAW oder JPG löschen"));
-    EXPECT_STREQ(gtk_widget_get_name(fenster), "Form1");
-    EXPECT_TRUE(gtk_window_get_resizable(form->Fenster()));
     int x = 0;
     int y = 0;
     gdk_window_get_origin(gtk_widget_get_window(fenster), &x, &y);
@@ -102,51 +44,22 @@ TEST_F(Form1Test, StartsInItsDesignedState)
     EXPECT_EQ(flaeche.width, 454);
     EXPECT_EQ(flaeche.height, 498);
 
-    for (const Entwurf& e : Entwuerfe) {
-        SCOPED_TRACE(e.name);
-        GtkWidget* w = W(e.name);
-        ASSERT_NE(w, nullptr);
-        GtkAllocation a;
-        gtk_widget_get_allocation(w, &a);
-        // Panel1 has its own X window, so the radio buttons' allocations
-        // are already relative to it.
-        if (e.sichtbar) {
-            EXPECT_EQ(a.x, e.links);
-            EXPECT_EQ(a.y, e.oben);
-            if (e.breite > 0) {
-                EXPECT_EQ(a.width, e.breite);
-            }
-            if (e.hoehe > 0) {
-                EXPECT_EQ(a.height, e.hoehe);
-            }
-        }
-        const bool behaelter = GTK_IS_FIXED(w) || GTK_IS_SCROLLED_WINDOW(w);
-        if (!behaelter) {
-            EXPECT_EQ(Text(e.name), e.text);
-        }
-        EXPECT_EQ(Sichtbar(e.name), e.sichtbar);
-        EXPECT_EQ(Aktiv(e.name), e.aktiv);
-        if (GtkWidget* label = behaelter ? nullptr : Label_In(w)) {
-            EXPECT_EQ(Schrifthoehe_Px(label), std::string(e.name) == "Label5" ? 11 : 16);
-        }
-    }
-
+    EXPECT_EQ(Text("Label_Loeschen"), "Es sind keine Dateien zu löschen.");
+    EXPECT_EQ(Text("Label_Hinweis"), "bitte Verzeichnisse wählen");
+    EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+    EXPECT_FALSE(Aktiv("Button_Loesch"));
+    EXPECT_FALSE(Sichtbar("ListBox_Loesch"));
+    EXPECT_EQ(Text("Label5"), "Version 1.0.0");
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W("CheckBox_ABC"))));
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W("RadioButton_RAW"))));
-    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W("RadioButton_JPG"))));
-    EXPECT_EQ(gtk_radio_button_get_group(GTK_RADIO_BUTTON(W("RadioButton_RAW"))),
-              gtk_radio_button_get_group(GTK_RADIO_BUTTON(W("RadioButton_JPG"))));
-    EXPECT_EQ(gtk_tree_selection_get_mode(gtk_tree_view_get_selection(Liste())), GTK_SELECTION_SINGLE);
-    EXPECT_FALSE(form->Timer1_Laeuft());
 
-    // BitBtn1: the default button, OK with the O as access key and the stock icon.
-    EXPECT_TRUE(gtk_widget_has_default(W("BitBtn1")) || gtk_widget_get_can_default(W("BitBtn1")));
+    // BitBtn1: the window's default button, with O as its access key.
+    EXPECT_EQ(gtk_window_get_default_widget(form->Fenster()), W("BitBtn1"));
+    EXPECT_EQ(Text("BitBtn1"), "OK");
     EXPECT_EQ(gtk_label_get_mnemonic_keyval(GTK_LABEL(Label_In(W("BitBtn1")))), static_cast<guint>(GDK_KEY_o));
 
-    EXPECT_EQ(Namen_Der_Fokuskette(gtk_widget_get_parent(W("Button_JPG"))),
-              (std::vector<std::string>{"Button_JPG", "Button_RAW", "CheckBox_ABC", "BitBtn1", "Button_Anzeigen",
-                                        "ListBox_Loesch", "Panel1", "Button_Loesch"}));
-    EXPECT_EQ(Namen_Der_Fokuskette(W("Panel1")), (std::vector<std::string>{"RadioButton_JPG", "RadioButton_RAW"}));
+    // The keyboard starts at the JPG side and walks down the window.
+    EXPECT_EQ(gtk_window_get_focus(form->Fenster()), W("Button_JPG"));
 }
 
 // The road of a typical use: both directories through the chooser, the list,
@@ -185,8 +98,7 @@ TEST_F(Form1Test, TypicalRoadFromChoosingToDeleting)
     ASSERT_TRUE(Aktiv("Button_Anzeigen"));
     EXPECT_FALSE(Sichtbar("ListBox_Loesch"));
 
-    Klick("Button_Anzeigen");
-    ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch"); }, "the list shown"));
+    ASSERT_TRUE(Liste_Zeigen());
     EXPECT_TRUE(Sichtbar("Label_Doppelklick"));
     EXPECT_TRUE(form->Timer1_Laeuft());
     EXPECT_EQ(Zeilen(), (std::vector<std::string>{raw + "/IMG_1008.CR3", raw + "/IMG_1009.CR3", raw + "/IMG_1010.CR3"}));
@@ -228,8 +140,7 @@ TEST_F(Form1Test, TypicalRoadFromChoosingToDeleting)
 TEST_F(Form1Test, CancellingTheChooserAfterAPairingKeepsTheDirectoryAndTheDeleteButton)
 {
     Paar_Anlegen(7, 3);
-    Verzeichnis_Waehlen("Button_JPG", jpg);
-    Verzeichnis_Waehlen("Button_RAW", raw);
+    Beide_Waehlen();
     ASSERT_EQ(Text("Button_Loesch"), "3 RAW-Dateien löschen");
 
     const struct {
@@ -242,8 +153,7 @@ TEST_F(Form1Test, CancellingTheChooserAfterAPairingKeepsTheDirectoryAndTheDelete
     };
     for (const auto& w : wege) {
         SCOPED_TRACE(w.weg);
-        Klick("Button_Anzeigen");
-        ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch"); }, "the list shown"));
+        ASSERT_TRUE(Liste_Zeigen());
         Im_Dialog([&](GtkWidget* d) {
             if (!GTK_IS_FILE_CHOOSER(d))
                 return false;
@@ -272,11 +182,9 @@ TEST_F(Form1Test, CancellingTheChooserAfterAPairingKeepsTheDirectoryAndTheDelete
 TEST_F(Form1Test, ModeSwitchEvaluatesTheOtherSideAndClickingTheCheckedButtonRunsNothing)
 {
     Paar_Anlegen(7, 3, 1);
-    Verzeichnis_Waehlen("Button_JPG", jpg);
-    Verzeichnis_Waehlen("Button_RAW", raw);
+    Beide_Waehlen();
     ASSERT_EQ(Text("Label_Loeschen"), "Es sind 3 RAW-Dateien zu löschen.");
-    Klick("Button_Anzeigen");
-    ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch"); }, "the list shown"));
+    ASSERT_TRUE(Liste_Zeigen());
 
     // The handler would hide the list; a click on the checked button must not.
     Klick("RadioButton_RAW");
@@ -295,8 +203,7 @@ TEST_F(Form1Test, ModeSwitchEvaluatesTheOtherSideAndClickingTheCheckedButtonRuns
     EXPECT_FALSE(Sichtbar("ListBox_Loesch"));
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W("RadioButton_RAW"))));
 
-    Klick("Button_Anzeigen");
-    ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch"); }, "the list shown"));
+    ASSERT_TRUE(Liste_Zeigen());
     EXPECT_EQ(Zeilen(), (std::vector<std::string>{jpg + "/IMG_2001.JPG"}));
     Klick("RadioButton_JPG");
     Klick("RadioButton_RAW");
@@ -321,8 +228,7 @@ TEST_F(Form1Test, DigitFilterCheckBoxWithAndWithoutAJpgDirectory)
     EXPECT_EQ(Text("Label_JPGZahl"), "5");   // unticked: the edited copy counts
     Verzeichnis_Waehlen("Button_RAW", raw);
     ASSERT_EQ(Text("Label_Loeschen"), "Es ist 1 RAW-Datei zu löschen.");
-    Klick("Button_Anzeigen");
-    ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch"); }, "the list shown"));
+    ASSERT_TRUE(Liste_Zeigen());
 
     Klick("CheckBox_ABC");
     ASSERT_TRUE(Warten_Bis([&] { return Text("Label_JPGZahl") == "4"; }, "JPG side read again with the filter"));
@@ -363,10 +269,7 @@ TEST_F(Form1Test, PlausibilityGuardWarnsAndDisarms)
 TEST_F(Form1Test, PollFollowsFilesRemovedFromOutsideAndStopsWhenNoneIsLeft)
 {
     Paar_Anlegen(7, 3);
-    Verzeichnis_Waehlen("Button_JPG", jpg);
-    Verzeichnis_Waehlen("Button_RAW", raw);
-    Klick("Button_Anzeigen");
-    ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch"); }, "the list shown"));
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
 
     ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_1009.CR3").c_str()), 0);
     ASSERT_TRUE(Warten_Bis([&] { return Zeilen().size() == 2; }, "the list without the removed file", 5));
@@ -390,10 +293,7 @@ TEST_F(Form1Test, PollFollowsFilesRemovedFromOutsideAndStopsWhenNoneIsLeft)
 TEST_F(Form1Test, TimerTicksWhileTheChooserIsOpen)
 {
     Paar_Anlegen(7, 3);
-    Verzeichnis_Waehlen("Button_JPG", jpg);
-    Verzeichnis_Waehlen("Button_RAW", raw);
-    Klick("Button_Anzeigen");
-    ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch"); }, "the list shown"));
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
 
     bool entfernt = false;
     bool im_dialog_gezaehlt = false;
@@ -419,10 +319,7 @@ TEST_F(Form1Test, TimerTicksWhileTheChooserIsOpen)
 TEST_F(Form1Test, KeyboardReturnEscapeAndAccessKey)
 {
     Paar_Anlegen(7, 3);
-    Verzeichnis_Waehlen("Button_JPG", jpg);
-    Verzeichnis_Waehlen("Button_RAW", raw);
-    Klick("Button_Anzeigen");
-    ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch"); }, "the list shown"));
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
 
     const struct {
         const char* fokus;
@@ -487,14 +384,9 @@ TEST_F(Form1Test, DoubleClickStartsOpenWithTheRowsPath)
     // One record per start: the argument count, then the first argument.
     sandbox.Datei("bin/open", "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" >> '" + protokoll + "'\n");
     sandbox.Rechte("bin/open", 0755);
-    const std::string alter_path = getenv("PATH");
-    setenv("PATH", (sandbox.Pfad("bin") + ":" + alter_path).c_str(), 1);
+    PathGuard path(PathGuard::Prepended(sandbox.Pfad("bin")));
 
-    Verzeichnis_Waehlen("Button_JPG", jpg);
-    Verzeichnis_Waehlen("Button_RAW", raw);
-    Klick("Button_Anzeigen");
-    ASSERT_TRUE(Warten_Bis([&] { return Sichtbar("ListBox_Loesch") && gtk_widget_get_mapped(GTK_WIDGET(Liste())); },
-                           "the list shown"));
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
     const std::vector<std::string> pfade = Zeilen(1);
     ASSERT_EQ(pfade.size(), 3u);
     const auto stelle = std::find(pfade.begin(), pfade.end(), raw + "/" + name);
@@ -520,13 +412,12 @@ TEST_F(Form1Test, DoubleClickStartsOpenWithTheRowsPath)
     EXPECT_EQ(Lesen(protokoll), "1\n" + raw + "/" + name + "\n");
 
     // Without any `open` nothing happens, and the window goes on.
-    setenv("PATH", sandbox.Pfad("JPG").c_str(), 1);
+    path.Set(sandbox.Pfad("JPG"));
     ASSERT_EQ(unlink(protokoll.c_str()), 0);
     Doppelklicken(GTK_WIDGET(Liste()), bx, by);
     EXPECT_FALSE(sandbox.Existiert("open.args"));
     Klick("RadioButton_JPG");
     EXPECT_FALSE(Sichtbar("ListBox_Loesch")) << "the window goes on";
-    setenv("PATH", alter_path.c_str(), 1);
 }
 
 // The chooser's answer is the physical directory: the root stays "/", and a
