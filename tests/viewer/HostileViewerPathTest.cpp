@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Semicolon", "x; touch semicolon.CR3"}, Case{"Pipe", "x | touch pipe.CR3"},
                       Case{"And", "x && touch and.CR3"}, Case{"Redirect", "x > redirect.CR3"},
                       Case{"Expansions", "$HOME ${PATH} ~ *.CR3"}, Case{"Tab", "tab\there.CR3"},
-                      Case{"Backslashes", "back\\slash\\n.CR3"}, Case{"DashName", "-n.CR3"},
+                      Case{"Backslashes", "back\\slash\\n.CR3"}, Case{"BackslashC", "IMG_5.jpg\\cX1.jpg"},
+                      Case{"DoubleBackslashN", "a\\\\n1.jpg"}, Case{"DashName", "-n.CR3"},
                       Case{"NotUtf8", "nicht-utf8-\xff\xfe.CR3"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
