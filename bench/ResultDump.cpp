@@ -101,8 +101,9 @@ std::string DumpResults(const std::string& jpg_dir, const std::string& raw_dir)
     std::string out;
     LoggingWindow window(out);
     StringList removed;
-    Systemdienste services{[&](const std::string& path) {
-                               removed.Add(path);
+    // Only the raw side is ever cleaned here.
+    Systemdienste services{[&](int, const std::string& name) {
+                               removed.Add(raw_dir + "/" + name);
                                return true;
                            },
                            [] {}};

@@ -75,7 +75,7 @@ public:
 
 Systemdienste NoDeletion()
 {
-    return Systemdienste{[](const std::string&) { return false; }, [] {}};
+    return Systemdienste{[](int, const std::string&) { return false; }, [] {}};
 }
 
 struct Tree {

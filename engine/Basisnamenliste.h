@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NameKey.h"
+#include "PositionTable.h"
 #include "StringList.h"
 
 #include <cstddef>
@@ -13,76 +14,60 @@
 // such as ".x.jpg". Returns false when the file name has no period at all.
 bool Basisname(std::string_view pfad, std::string_view& basisname);
 
-// Base names of one side, sorted by the locale-aware, case-insensitive name
-// comparison and holding every name only once: of names that compare equal
-// the first one in file-list order is kept.
-//
-// Pairing two sides needs only equality, so the names are kept in a hash
-// table by comparison key and the sorted order is made only when someone
-// asks for it; the names missing on the other side, usually a small part,
-// are sorted on their own. Two lists that are compared with each other must
-// be built under the same locale.
+// The base names of one side's files, each name once: of names that compare
+// equal (upper-cased under the locale, then collated) the first in file-list
+// order is kept. Pairing two sides needs only equality, so the names sit in a
+// hash table by comparison key, in the order they were kept; the sorted
+// order is made only where it is shown: for the names that lack a partner,
+// and for the whole list when someone indexes it. Two lists compared with
+// each other must be built under the same locale.
 class Basisnamenliste {
 public:
+    static constexpr std::uint32_t Kein_Eintrag = PositionTable::npos;
+
     void Clear();
     void Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel);
 
     std::size_t Count() const { return namen_.Count(); }
     // The index-th name in sorted order.
     std::string_view operator[](std::size_t index) const;
+    // A name by its entry, the place it was kept at.
+    std::string_view Name(std::uint32_t eintrag) const { return namen_[eintrag]; }
+    // The entry that the datei-th path of the list this was built from
+    // belongs to, or Kein_Eintrag for a path without a period.
+    std::uint32_t Eintrag_Von_Datei(std::size_t datei) const { return eintrag_von_datei_[datei]; }
+    // How many paths the list was built from.
+    std::size_t Dateien() const { return eintrag_von_datei_.size(); }
 
-    // Whether a name with this comparison key is in the list.
-    bool Enthaelt(std::string_view schluessel) const;
-
-    // Appends the names of this list that have no equal in `partner`, in
-    // this list's sorted order.
-    void Fehlende(const Basisnamenliste& partner, StringList& ziel);
-
-    // The files of `dateien` whose base name is, byte for byte, one of
-    // `kandidaten`, grouped by candidate in candidate order and in file
-    // order within a group; empty candidates match nothing. Answers only
-    // when `dateien` is the list this was built from and `kandidaten` holds
-    // exactly what the last Fehlende gave, and then without a single lookup
-    // by name; returns false otherwise, leaving `ziel` alone.
-    bool Dateien_Der_Fehlenden(const StringList& dateien, const StringList& kandidaten, StringList& ziel) const;
+    // The entry of the name that compares equal to `name`, or Kein_Eintrag.
+    std::uint32_t Finden(std::string_view name) const;
+    // Whether `name` has a partner among these names: one that compares
+    // equal, or one whose Unicode upper-case form is the same.
+    bool Hat_Partner(std::string_view name) const;
+    // The entries of the names that have no partner in `partner`, in
+    // sorted order.
+    std::vector<std::uint32_t> Fehlende(const Basisnamenliste& partner) const;
 
 private:
-    // The hash of each path's name key, by path, in hash_.
-    void Hashes_Bilden(const StringList& pfade, const NameKeyMaker& schluessel);
     // Whether two names compare equal, computing their keys only when
     // neither their bytes nor their upper-cased forms settle it.
     bool Gleich(std::string_view a, std::string_view b) const;
-    // Appends the positions in [von, bis) of names without an equal in
-    // `partner`, in ascending order.
-    void Fehlende_Suchen(const Basisnamenliste& partner, std::size_t von, std::size_t bis,
-                         std::vector<std::uint32_t>& fehlend) const;
-    // Whether a name stored under `hash` satisfies `passt`.
-    template <class Passt>
-    bool Finden(std::uint64_t hash, Passt passt) const;
-    // Whether the e-th name has an equal in `partner`.
-    bool Gefunden_In(const Basisnamenliste& partner, std::size_t e) const;
-    // Sorts positions in namen_ into list order.
-    void Ordnen(std::vector<std::uint32_t>& positionen) const;
-    std::size_t Erster_Platz(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & maske_; }
+    bool Unicode_Partner(std::string_view name) const;
+    void Ordnen(std::vector<std::uint32_t>& eintraege) const;
+    void Nach_Schluesseln_Ordnen(std::vector<std::uint32_t>& eintraege) const;
+    void Nach_Strcoll_Ordnen(std::vector<std::uint32_t>& eintraege) const;
 
     NameKeyMaker schluessel_;
-    // The kept names in file-list order, and the hash of each one's key.
     StringList namen_;
-    std::vector<std::uint64_t, BigBufferAllocator<std::uint64_t>> hash_;
-    // Open addressing over namen_: upper half the upper half of the key's
-    // hash, lower half the position in namen_ + 1; 0 is an empty slot.
-    ZeroedBuffer<std::uint64_t> tafel_;
-    std::size_t maske_ = 0;
-    // What the list was built from: for each path its position in namen_,
-    // or Keine for a path without a period.
-    static constexpr std::uint32_t Keine = 0xFFFFFFFF;
-    StringList::Version quelle_;
-    std::vector<std::uint32_t, BigBufferAllocator<std::uint32_t>> eintrag_von_datei_;
-    // The last Fehlende: positions in namen_ in sorted order, and the list
-    // it filled, when that was empty before.
-    std::vector<std::uint32_t> fehlend_;
-    StringList::Version fehlende_ziel_;
-    bool fehlende_gemerkt_ = false;
-    // Positions in namen_ in sorted order, made on first use.
+    std::vector<std::uint64_t> hash_;   // of each name's key
+    PositionTable tafel_;
+    std::vector<std::uint32_t> eintrag_von_datei_;
+    mutable std::string puffer_a_, puffer_b_;
+    // The names upper-cased as C.UTF-8 does, by entry, and their table:
+    // made on first need, only when the locale can upper-case differently.
+    mutable StringList unicode_namen_;
+    mutable PositionTable unicode_tafel_;
+    mutable bool unicode_gebaut_ = false;
+    // Entries in sorted order, made on first use.
     mutable std::vector<std::uint32_t> ordnung_;
 };

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -26,20 +27,35 @@ bool IsDot(const char* name)
 
 } // namespace
 
-void ListDirectory(std::string_view directory, const MaskList& masks, StringList& out)
+DirectoryIdentity IdentityOf(int directory_fd)
+{
+    DirectoryIdentity id;
+    struct statx st;
+    if (statx(directory_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &st) != 0)
+        return id;
+    id.valid = (st.stx_mask & STATX_INO) != 0;
+    id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    id.inode = st.stx_ino;
+    id.has_mount = (st.stx_mask & STATX_MNT_ID) != 0;
+    id.mount = id.has_mount ? st.stx_mnt_id : 0;
+    return id;
+}
+
+DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& masks, StringList& out)
 {
     // A path with an embedded NUL would silently name a different directory.
     if (directory.find('\0') != std::string_view::npos)
-        return;
+        return {};
     const std::string path(directory);
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return {};
     DirCloser closer{fdopendir(fd)};
     if (closer.dir == nullptr) {
         close(fd);
-        return;
+        return {};
     }
+    const DirectoryIdentity identity = IdentityOf(fd);
 
     std::string_view prefix = directory;
     while (!prefix.empty() && prefix.back() == '/')
@@ -60,7 +76,7 @@ void ListDirectory(std::string_view directory, const MaskList& masks, StringList
         if (entry == nullptr) {
             if (errno != 0)
                 out.Truncate(count_before);
-            return;
+            return identity;
         }
         const char* name = entry->d_name;
         if (IsDot(name))

@@ -1,5 +1,7 @@
 #include "MaskList.h"
 
+#include "Utf8.h"
+
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -8,14 +10,7 @@
 namespace {
 
 // Mask matching must not depend on the user's locale (the masks are ours),
-// but must fold non-ASCII letters as Unicode does: C.UTF-8 carries the full
-// Unicode case tables in every glibc we build against.
-locale_t UnicodeCtype()
-{
-    static const locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return loc;
-}
-
+// but must fold non-ASCII letters as Unicode does.
 char32_t Lower(char32_t c)
 {
     if (c < 0x80)
@@ -26,38 +21,6 @@ char32_t Lower(char32_t c)
     if (loc == static_cast<locale_t>(nullptr))
         return c;
     return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), loc));
-}
-
-// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when the
-// bytes there are not a valid, shortest-form sequence.
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
-{
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t len;
-    char32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2; cp = b0 & 0x1F; min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3; cp = b0 & 0x0F; min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4; cp = b0 & 0x07; min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > text.size())
-        return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
 }
 
 bool IsPlain(char32_t c)

@@ -1,12 +1,18 @@
 #include "NameKey.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
-#include <vector>
+#include <langinfo.h>
+#include <locale.h>
+#include <map>
+#include <string>
+#include <wctype.h>
 
 namespace {
 
@@ -36,10 +42,47 @@ void AppendUpper(wchar_t wc, std::string& out)
         out.append(buf, n);
 }
 
+// Asked once per locale: a million code points take a few milliseconds.
+bool UpperCaseMayDifferFromUnicode()
+{
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    static std::map<std::string, bool> known;
+    const std::string name = ctype == nullptr ? "" : ctype;
+    if (const auto it = known.find(name); it != known.end())
+        return it->second;
+    bool differs = UnicodeCtype() == static_cast<locale_t>(nullptr) ||
+                   std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
+    for (wint_t c = 0; !differs && c <= 0x10FFFF; ++c)
+        differs = std::towupper(c) != towupper_l(c, UnicodeCtype());
+    known.emplace(name, differs);
+    return differs;
+}
+
 } // namespace
 
+void UnicodeUpperCase(std::string_view name, std::string& out)
+{
+    out.clear();
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        char32_t cp;
+        const std::size_t n = DecodeUtf8(name, i, cp);
+        if (n == 0) {
+            out.push_back(name[i++]);
+            continue;
+        }
+        if (cp < 0x80)
+            out.push_back(cp >= U'a' && cp <= U'z' ? static_cast<char>(cp - 32) : static_cast<char>(cp));
+        else if (UnicodeCtype() == static_cast<locale_t>(nullptr))
+            out.append(name.substr(i, n));
+        else
+            AppendUtf8(static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), UnicodeCtype())), out);
+        i += n;
+    }
+}
+
 NameKeyMaker::NameKeyMaker()
-    : identity_collation_(IsIdentityCollation())
+    : identity_collation_(IsIdentityCollation()), upper_case_may_differ_(UpperCaseMayDifferFromUnicode())
 {
     ascii_bytewise_ = true;
     for (int c = 1; c < 128; ++c) {
@@ -102,13 +145,12 @@ void NameKeyMaker::Key(std::string_view name, std::string& out) const
         UpperCase(name, out);
         return;
     }
-    thread_local std::string upper;
-    UpperCase(name, upper);
-    out.resize(std::max<std::size_t>(out.capacity(), upper.size() * 4 + 16));
-    std::size_t n = std::strxfrm(out.data(), upper.c_str(), out.size());
+    UpperCase(name, upper_);
+    out.resize(std::max<std::size_t>(out.capacity(), upper_.size() * 4 + 16));
+    std::size_t n = std::strxfrm(out.data(), upper_.c_str(), out.size());
     if (n >= out.size()) {
         out.resize(n + 1);
-        n = std::strxfrm(out.data(), upper.c_str(), out.size());
+        n = std::strxfrm(out.data(), upper_.c_str(), out.size());
     }
     out.resize(n);
 }

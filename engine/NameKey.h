@@ -38,6 +38,11 @@ public:
     // then the upper-cased name itself, and key order is strcoll's order.
     bool IdentityCollation() const { return identity_collation_; }
 
+    // False when the locale upper-cases every name exactly as C.UTF-8 does
+    // (de_DE.UTF-8, C.UTF-8 itself): then two names with equal Unicode
+    // upper-case forms already compare equal under the locale.
+    bool UpperCaseMayDiffer() const { return upper_case_may_differ_; }
+
 private:
     bool IsOwnUpperCase(std::string_view name) const
     {
@@ -59,7 +64,15 @@ private:
     std::array<char, 128> ascii_byte_upper_{};
     bool ascii_bytewise_ = false;
     bool identity_collation_ = false;
+    bool upper_case_may_differ_ = true;
+    mutable std::string upper_;
 };
+
+// The name upper-cased character by character as C.UTF-8 does it, whatever
+// the process locale: Turkish rules for i, or a user locale that is not
+// installed (plain C), must never separate two partners. Bytes that do not
+// decode stay as they are.
+void UnicodeUpperCase(std::string_view name, std::string& out);
 
 // Orders keys bytewise; 0 exactly when strcoll finds the texts equal.
 inline int CompareKeys(std::string_view a, std::string_view b)

@@ -1,26 +1,72 @@
 #include "Vergleichszustand.h"
 
 #include "GroupStably.h"
-#include "ListDirectory.h"
 #include "MaskList.h"
-#include "NameIndex.h"
 #include "NameKey.h"
+#include "PositionTable.h"
 #include "Texte.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-bool Unlink(const std::string& pfad)
+bool Unlink(int verzeichnis, const std::string& name)
 {
-    // unlink never follows a symbolic link: the link goes, its target stays.
-    return unlink(pfad.c_str()) == 0;
+    // unlinkat never follows a symbolic link: the link goes, its target stays.
+    return unlinkat(verzeichnis, name.c_str(), 0) == 0;
 }
+
+// The directory a delete list was made from, opened again for the deletion
+// pass and only when it is still that directory. A link put in its place is
+// not followed. Closed at the end of the pass: a card must stay ejectable
+// while the window merely shows a list.
+class Loeschverzeichnis {
+public:
+    Loeschverzeichnis(const std::string& pfad, const DirectoryIdentity& kennung)
+        : pfad_(pfad)
+    {
+        while (!pfad_.empty() && pfad_.back() == '/')
+            pfad_.pop_back();
+        if (pfad.empty() || !kennung.valid || pfad.find('\0') != std::string::npos)
+            return;
+        fd_ = open(pfad.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ >= 0 && !IdentityOf(fd_).SameAs(kennung)) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Loeschverzeichnis()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Loeschverzeichnis(const Loeschverzeichnis&) = delete;
+    Loeschverzeichnis& operator=(const Loeschverzeichnis&) = delete;
+
+    int Fd() const { return fd_; }
+    // The name of a listed path when it lies right in this directory.
+    bool Name_In(std::string_view pfad, std::string& name) const
+    {
+        if (fd_ < 0 || pfad.size() <= pfad_.size() + 1 || pfad.substr(0, pfad_.size()) != pfad_ ||
+            pfad[pfad_.size()] != '/')
+            return false;
+        const std::string_view rest = pfad.substr(pfad_.size() + 1);
+        if (rest.find('/') != std::string_view::npos)
+            return false;
+        name.assign(rest);
+        return true;
+    }
+
+private:
+    std::string pfad_;
+    int fd_ = -1;
+};
 
 void Pause_250ms()
 {
@@ -59,6 +105,8 @@ struct Vergleichszustand::Seite {
     bool filter;
     Steuerelement verzeichnis_label;
     Steuerelement zahl_label;
+    DirectoryIdentity& kennung;
+    bool& namen_veraltet;
 };
 
 Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste)
@@ -70,47 +118,31 @@ Vergleichszustand::Seite Vergleichszustand::Seite_Von(bool raw)
 {
     if (raw)
         return Seite{true, Verzeichnis_RAW, Liste_RAW, Zahl_RAW, Namen_RAW, Maske_RAW, false,
-                     Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl};
+                     Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl, kennung_raw_, namen_veraltet_raw_};
     return Seite{false, Verzeichnis_JPG, Liste_JPG, Zahl_JPG, Namen_JPG, Maske_JPG, Ziffernfilter,
-                 Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl};
+                 Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl, kennung_jpg_, namen_veraltet_jpg_};
 }
 
-void Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis, std::string_view Maske,
-                                       bool Filter)
+DirectoryIdentity Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis,
+                                                   std::string_view Maske, bool Filter)
 {
-    // Filled in place: after a poll has let go of the previous result, its
-    // buffer is reused instead of faulting in fresh pages.
-    Fundliste.Clear();
-    ListDirectory(Verzeichnis, MaskList(Maske), Fundliste);
-
-    const bool jpg_maske = Maske.find(".jp") != std::string_view::npos || Maske.find(".JP") != std::string_view::npos;
-    if (jpg_maske && Filter) {
-        // Usually every camera picture passes, and then the list is shared
-        // instead of copied.
-        const std::size_t n = Fundliste.Count();
-        std::size_t i = 0;
-        while (i < n && Hat_Ziffer_Vor_Punkt(Fundliste[i]))
-            ++i;
-        if (i < n) {
-            for (std::size_t k = 0; k < i; ++k)
-                Ziel.Add(Fundliste[k]);
-            for (++i; i < n; ++i)
-                if (Hat_Ziffer_Vor_Punkt(Fundliste[i]))
-                    Ziel.Add(Fundliste[i]);
-            return;
-        }
-    }
-    Ziel.AddStrings(Fundliste);
+    const std::size_t vorher = Ziel.Count();
+    const DirectoryIdentity kennung = ListDirectory(Verzeichnis, MaskList(Maske), Ziel);
+    if (Filter)
+        Ziel.KeepIf(vorher, Hat_Ziffer_Vor_Punkt);
+    return kennung;
 }
 
 void Vergleichszustand::Basisnamen_JPG()
 {
     Namen_JPG.Aufbauen(Liste_JPG, NameKeyMaker());
+    namen_veraltet_jpg_ = false;
 }
 
 void Vergleichszustand::Basisnamen_RAW()
 {
     Namen_RAW.Aufbauen(Liste_RAW, NameKeyMaker());
+    namen_veraltet_raw_ = false;
 }
 
 void Vergleichszustand::Liste_Verbergen()
@@ -133,6 +165,8 @@ void Vergleichszustand::Loeschliste_Verwerfen(std::string_view hinweis)
 {
     Loeschliste.Clear();
     Zahl_Loesch = 0;
+    loesch_verzeichnis_.clear();
+    loesch_kennung_ = {};
     Nichts_Zu_Loeschen_Zeigen();
     fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, hinweis);
 }
@@ -152,15 +186,17 @@ void Vergleichszustand::Vergleichen()
     else
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Mehr_RAW);
 
+    const Seite seite = Seite_Von(Modus_RAW);
+    const std::vector<std::uint32_t> fehlend = seite.namen.Fehlende(Seite_Von(!Modus_RAW).namen);
     Kandidaten.Clear();
-    if (Modus_RAW)
-        Namen_RAW.Fehlende(Namen_JPG, Kandidaten);
-    else
-        Namen_JPG.Fehlende(Namen_RAW, Kandidaten);
+    for (const std::uint32_t e : fehlend)
+        Kandidaten.Add(seite.namen.Name(e));
     Zahl_Kandidaten = Anzahl(Kandidaten);
 
-    const std::int32_t gesamt = Modus_RAW ? Zahl_RAW : Zahl_JPG;
-    if (static_cast<double>(Zahl_Kandidaten) > static_cast<double>(gesamt) * 0.5) {
+    // Files, not names: with two raw files per picture, or a JPG and a HIF,
+    // counting names would let a whole side through.
+    const std::size_t verwaist = Verwaiste_Dateien(seite, fehlend);
+    if (static_cast<double>(verwaist) > static_cast<double>(seite.zahl) * 0.5) {
         Loeschliste_Verwerfen(Texte::Keine_Dateien_Zu_Loeschen);
         fenster_.Meldung_Zeigen(Texte::Titel_Fehler, Texte::Plausibilitaetsfehler(Modus_RAW));
         // Timer ticks inside the box may have evaluated again.
@@ -178,44 +214,70 @@ void Vergleichszustand::Vergleichen()
     Loeschliste_Bilden();
 }
 
-// Files grouped by candidate in one pass over the side, then emitted
-// candidate by candidate: the order of a loop over candidates with an inner
-// loop over the files, without its quadratic cost. A group is named by the
-// first candidate of its name; an empty candidate matches nothing. This is
-// the way for candidates that did not come from the side's own names.
-void Vergleichszustand::Loeschliste_Nach_Namen(const StringList& dateien)
+// The files of the side whose base names compare equal to a name without
+// partner. A poll may have listed the side again since its names were built;
+// then each file's name is looked up instead of taken from the build.
+std::size_t Vergleichszustand::Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend) const
 {
-    const NameIndex gruppe_von(Kandidaten);
+    std::vector<bool> verwaist(seite.namen.Count(), false);
+    for (const std::uint32_t e : fehlend)
+        verwaist[e] = true;
+    const bool aus_dem_aufbau = !seite.namen_veraltet && seite.namen.Dateien() == seite.liste.Count();
+    std::size_t anzahl = 0;
+    for (std::size_t i = 0; i < seite.liste.Count(); ++i) {
+        std::uint32_t e = Basisnamenliste::Kein_Eintrag;
+        std::string_view name;
+        if (aus_dem_aufbau)
+            e = seite.namen.Eintrag_Von_Datei(i);
+        else if (Basisname(seite.liste[i], name))
+            e = seite.namen.Finden(name);
+        if (e != Basisnamenliste::Kein_Eintrag && verwaist[e])
+            ++anzahl;
+    }
+    return anzahl;
+}
+
+// The files whose base name is a candidate byte for byte, grouped by
+// candidate in one pass over the side and emitted candidate by candidate:
+// the order of a loop over candidates with an inner loop over the files,
+// without its quadratic cost. A group is named by the first candidate of its
+// name, so a name listed twice lists its files twice; an empty candidate
+// matches nothing.
+void Vergleichszustand::Loeschliste_Bilden()
+{
+    Loeschliste.Clear();
+    const Seite seite = Seite_Von(Modus_RAW);
+    const StringList& dateien = seite.liste;
+
+    PositionTable gruppe_von(Kandidaten.Count());
+    std::vector<std::uint32_t> gruppe_des_kandidaten(Kandidaten.Count(), PositionTable::npos);
+    for (std::size_t k = 0; k < Kandidaten.Count(); ++k) {
+        const std::string_view name = Kandidaten[k];
+        if (!name.empty())
+            gruppe_des_kandidaten[k] = gruppe_von.FindOrAdd(HashBytes(name), static_cast<std::uint32_t>(k),
+                                                            [&](std::uint32_t p) { return Kandidaten[p] == name; });
+    }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> treffer;
     for (std::size_t i = 0; i < dateien.Count(); ++i) {
         std::string_view name;
         if (!Basisname(dateien[i], name) || name.empty())
             continue;
-        const std::size_t g = gruppe_von.Find(name);
-        if (g != NameIndex::npos)
-            treffer.emplace_back(static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(i));
+        const std::uint32_t g =
+            gruppe_von.Find(HashBytes(name), [&](std::uint32_t p) { return Kandidaten[p] == name; });
+        if (g != PositionTable::npos)
+            treffer.emplace_back(g, static_cast<std::uint32_t>(i));
     }
     const Grouped gruppen = GroupStably(treffer, Kandidaten.Count());
     std::vector<std::uint32_t> reihe;
     reihe.reserve(gruppen.items.size());
-    for (std::size_t k = 0; k < Kandidaten.Count(); ++k) {
-        if (Kandidaten[k].empty())
-            continue;
-        const std::size_t g = gruppe_von.Find(Kandidaten[k]);
-        reihe.insert(reihe.end(), gruppen.items.begin() + gruppen.begins[g],
-                     gruppen.items.begin() + gruppen.begins[g + 1]);
-    }
+    for (const std::uint32_t g : gruppe_des_kandidaten)
+        if (g != PositionTable::npos)
+            reihe.insert(reihe.end(), gruppen.items.begin() + gruppen.begins[g],
+                         gruppen.items.begin() + gruppen.begins[g + 1]);
     Loeschliste.AddSelected(dateien, reihe);
-}
-
-void Vergleichszustand::Loeschliste_Bilden()
-{
-    Loeschliste.Clear();
-    const StringList& dateien = Modus_RAW ? Liste_RAW : Liste_JPG;
-    const Basisnamenliste& namen = Modus_RAW ? Namen_RAW : Namen_JPG;
-    if (!namen.Dateien_Der_Fehlenden(dateien, Kandidaten, Loeschliste))
-        Loeschliste_Nach_Namen(dateien);
     Zahl_Loesch = Anzahl(Loeschliste);
+    loesch_verzeichnis_ = seite.verzeichnis;
+    loesch_kennung_ = seite.kennung;
 
     if (Zahl_Loesch == 0) {
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Keine_Dateien_Zu_Loeschen);
@@ -231,7 +293,7 @@ void Vergleichszustand::Loeschliste_Bilden()
 void Vergleichszustand::Seite_Lesen(const Seite& seite)
 {
     seite.liste.Clear();
-    Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
+    seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
     seite.zahl = Anzahl(seite.liste);
     fenster_.Beschriftung_Setzen(seite.zahl_label, std::to_string(seite.zahl));
     if (seite.raw)
@@ -267,26 +329,24 @@ void Vergleichszustand::Loeschen()
     Seite_Lesen(partner);
     const bool partner_lesbar = partner.zahl > 0;
 
-    const NameKeyMaker schluessel_bilden;
-    std::string schluessel;
-    const std::size_t anzahl = std::min<std::size_t>(static_cast<std::size_t>(std::max(Zahl_Loesch, 0)),
-                                                     Loeschliste.Count());
-    for (std::size_t i = 0; i < anzahl; ++i) {
-        const std::string pfad(Loeschliste[i]);
-        std::string_view name;
-        if (!partner_lesbar || !Basisname(pfad, name)) {
-            ++fehler;
-            continue;
+    {
+        const Loeschverzeichnis verzeichnis(loesch_verzeichnis_, loesch_kennung_);
+        const std::size_t anzahl = std::min<std::size_t>(static_cast<std::size_t>(std::max(Zahl_Loesch, 0)),
+                                                         Loeschliste.Count());
+        std::string name;
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            const std::string_view pfad = Loeschliste[i];
+            std::string_view basisname;
+            if (!partner_lesbar || !verzeichnis.Name_In(pfad, name) || !Basisname(pfad, basisname) ||
+                partner.namen.Hat_Partner(basisname)) {
+                ++fehler;
+                continue;
+            }
+            if (dienste_.Entfernen(verzeichnis.Fd(), name))
+                ++entfernt;
+            else
+                ++fehler;
         }
-        schluessel_bilden.Key(name, schluessel);
-        if (partner.namen.Enthaelt(schluessel)) {
-            ++fehler;
-            continue;
-        }
-        if (dienste_.Entfernen(pfad))
-            ++entfernt;
-        else
-            ++fehler;
     }
 
     fenster_.Meldung_Zeigen(Texte::Titel_Ergebnis, Texte::Loesch_Ergebnis(entfernt, fehler));
@@ -300,7 +360,7 @@ void Vergleichszustand::Verzeichnis_Gewaehlt(bool Seite_RAW, std::string_view ve
     fenster_.Beschriftung_Setzen(seite.verzeichnis_label, std::string(verzeichnis) + "/");
     seite.verzeichnis = verzeichnis;
     seite.liste.Clear();
-    Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
+    seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
     fenster_.Beschriftung_Setzen(seite.zahl_label, std::to_string(seite.liste.Count()));
     seite.zahl = Anzahl(seite.liste);
     if (Seite_RAW)
@@ -338,7 +398,8 @@ Abfrageergebnis Vergleichszustand::Abfragen()
     const Seite seite = Seite_Von(raw);
     const std::int32_t alt = seite.zahl;
     seite.liste.Clear();
-    Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
+    seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
+    seite.namen_veraltet = true;
     seite.zahl = Anzahl(seite.liste);
     if (seite.zahl >= alt)
         return Abfrageergebnis::Unveraendert;

@@ -2,12 +2,14 @@
 
 #include "Basisnamenliste.h"
 #include "Fensteroperationen.h"
+#include "ListDirectory.h"
 #include "StringList.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view Maske_JPG = "*.jpg;*.jpeg;*.hif";
 inline constexpr std::string_view Maske_RAW =
@@ -16,8 +18,9 @@ inline constexpr std::string_view Maske_RAW =
 // What the engine does to the world besides reading directories; tests hand
 // in their own to simulate failures and to skip the real pause.
 struct Systemdienste {
-    // Removes the directory entry itself (never a link's target); true on success.
-    std::function<bool(const std::string& pfad)> Entfernen;
+    // Removes the entry `name` of the open directory `verzeichnis` itself
+    // (never a link's target); true on success.
+    std::function<bool(int verzeichnis, const std::string& name)> Entfernen;
     // The pause between closing the result box and re-reading the side.
     std::function<void()> Pause_Nach_Loeschen;
 
@@ -47,7 +50,6 @@ public:
     Basisnamenliste Namen_RAW;
     StringList Kandidaten;
     StringList Loeschliste;
-    StringList Fundliste;
     std::int32_t Zahl_JPG = 0;
     std::int32_t Zahl_RAW = 0;
     std::int32_t Zahl_Kandidaten = 0;
@@ -55,14 +57,18 @@ public:
     bool Ziffernfilter = true;
     bool Modus_RAW = true;
 
-    void Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis, std::string_view Maske, bool Filter);
+    // Also tells which directory was read.
+    DirectoryIdentity Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis, std::string_view Maske,
+                                     bool Filter);
     void Basisnamen_JPG();
     void Basisnamen_RAW();
     void Vergleichen();
     void Loeschliste_Bilden();
     void Neu_Einlesen(bool Seite_RAW);
 
-    // The deletion pass behind Button_Loesch.
+    // The deletion pass behind Button_Loesch. The window refills a shown
+    // list box from Loeschliste afterwards: removals that failed and
+    // partners lost meanwhile change what the button would delete next.
     void Loeschen();
 
     // Handler bodies that need no widget of their own.
@@ -79,8 +85,16 @@ private:
     void Seite_Lesen(const Seite& seite);
     void Nichts_Zu_Loeschen_Zeigen();
     void Loeschliste_Verwerfen(std::string_view hinweis);
-    void Loeschliste_Nach_Namen(const StringList& dateien);
+    std::size_t Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend) const;
 
     Fensteroperationen& fenster_;
     Systemdienste dienste_;
+    // Which directory each side's latest listing read, and whether a poll
+    // has listed the side again since its names were built.
+    DirectoryIdentity kennung_jpg_, kennung_raw_;
+    bool namen_veraltet_jpg_ = false, namen_veraltet_raw_ = false;
+    // The directory the files of Loeschliste were listed from, as it was
+    // then: deleting happens there or nowhere.
+    std::string loesch_verzeichnis_;
+    DirectoryIdentity loesch_kennung_;
 };

@@ -62,23 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     names.Aufbauen(list, keys);
     if (names.Count() != expected.size())
         Fail("wrong number of names, first path", paths.front());
-    std::string key;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (names[i] != expected[i])
             Fail("wrong name or order at", expected[i]);
-        keys.Key(expected[i], key);
-        if (!names.Enthaelt(key))
-            Fail("not found by its key", expected[i]);
+        if (names.Finden(expected[i]) == Basisnamenliste::Kein_Eintrag)
+            Fail("not found", expected[i]);
     }
     for (const std::string_view path : paths) {
         std::string base;
         if (!fuzzref::BaseName(path, base))
             continue;
-        keys.Key(base + "\x01", key);
         bool present = false;
         for (const std::string& name : expected)
             present = present || fuzzref::CompareNames(name, base + "\x01") == 0;
-        if (names.Enthaelt(key) != present)
+        if ((names.Finden(base + "\x01") != Basisnamenliste::Kein_Eintrag) != present)
             Fail("lookup of an absent name disagrees", base);
     }
     return 0;

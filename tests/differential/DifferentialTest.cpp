@@ -33,6 +33,7 @@ struct Totals {
     std::uint64_t listed = 0;
     std::uint64_t deleted = 0;
     std::uint64_t guard_trips = 0;
+    std::uint64_t file_count_trips = 0;
     std::uint64_t later_rounds = 0;
 };
 
@@ -82,8 +83,9 @@ void ChooseDirectories(Vergleichszustand& z, const HostileTree& tree, std::mt199
 void CheckTree(std::uint64_t seed, Totals& totals)
 {
     TempTree temp;
-    // Every tenth tree orphans most pictures, so the guard gets its share.
-    const double orphan_share = seed % 10 == 9 ? 0.85 : 0.3;
+    // Every tenth tree orphans most pictures, so the guard gets its share;
+    // every fifth orphans about half, near the guard's boundary.
+    const double orphan_share = seed % 10 == 9 ? 0.85 : seed % 5 == 3 ? 0.5 : 0.3;
     const HostileTree tree = MakeHostileTree(temp.Root(), seed, orphan_share);
     ++totals.trees;
     totals.names += tree.names_made;
@@ -107,15 +109,15 @@ void CheckTree(std::uint64_t seed, Totals& totals)
         EXPECT_EQ(window.Caption(Steuerelement::Label_Loeschen) == Texte::Nicht_Passende_Verzeichnisse,
                   expected.guard_tripped);
         totals.guard_trips += expected.guard_tripped ? 1 : 0;
+        totals.file_count_trips += expected.only_files_trip ? 1 : 0;
 
-        // What the delete button would remove: the list it is armed with.
+        // What the delete button would remove: the list it is armed with,
+        // which is also what a shown list box is refilled with after a pass.
         const bool armed = window.Enabled(Steuerelement::Button_Loesch);
         EXPECT_EQ(armed, !expected.delete_list.empty());
         EXPECT_EQ(static_cast<std::size_t>(z.Zahl_Loesch), z.Loeschliste.Count());
-        if (armed || round == 0) {
-            EXPECT_EQ(z.Loeschliste.ToVector(), expected.delete_list)
-                << "engine:" << Show(z.Loeschliste.ToVector()) << "\nreference:" << Show(expected.delete_list);
-        }
+        EXPECT_EQ(z.Loeschliste.ToVector(), expected.delete_list)
+            << "engine:" << Show(z.Loeschliste.ToVector()) << "\nreference:" << Show(expected.delete_list);
         if (::testing::Test::HasFailure() || expected.delete_list.empty())
             return;
 
@@ -173,12 +175,15 @@ TEST_P(Differential, EngineDeletesExactlyWhatTheReferenceLists)
     }
     std::cout << "[ trees    ] " << GetParam() << ": " << totals.trees << " trees, " << totals.names << " names, "
               << totals.listed << " listed, " << totals.deleted << " deleted, " << totals.guard_trips
-              << " guard trips, " << totals.later_rounds << " later rounds with a list\n";
+              << " guard trips (" << totals.file_count_trips << " of them only by counting files), "
+              << totals.later_rounds << " later rounds with a list\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, Differential, ::testing::Values("C", "de_DE.UTF-8"),
+INSTANTIATE_TEST_SUITE_P(Locales, Differential, ::testing::Values("C", "de_DE.UTF-8", "tr_TR.UTF-8"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "C" ? std::string("C") : std::string("de_DE_UTF8");
+                             std::string name = info.param;
+                             std::erase_if(name, [](char c) { return c == '.' || c == '-'; });
+                             return name;
                          });
 
 } // namespace

@@ -191,6 +191,9 @@ HostileTree MakeHostileTree(const std::string& root, std::uint64_t seed, double 
 
     const int pictures = std::uniform_int_distribution<int>(1, 24)(rng);
     const double one_sided = orphan_share / 2;
+    // Cameras that write two raw files per picture, or a JPG and a HIF: in
+    // some trees most pictures, so the guard's boundary is met with them.
+    const double second_file = Chance(rng, 0.3) ? 0.6 : 0.15;
     for (int p = 0; p < pictures; ++p) {
         const Stem stem = RandomStem(rng);
         const double kind = std::uniform_real_distribution<double>(0, 1)(rng);
@@ -199,7 +202,7 @@ HostileTree MakeHostileTree(const std::string& root, std::uint64_t seed, double 
         if (has_raw) {
             const Stem raw = Variant(rng, stem);
             make.File(tree.raw_dir, Spell(raw, Pick(rng, kRawEndings)));
-            if (Chance(rng, 0.15))  // a second raw file of one picture
+            if (Chance(rng, second_file))  // a second raw file of one picture
                 make.File(tree.raw_dir, Spell(raw, Pick(rng, kRawEndings)));
             if (Chance(rng, 0.08))  // the same picture in another letter case
                 make.File(tree.raw_dir, Spell(Variant(rng, raw), Pick(rng, kRawEndings)));
@@ -209,6 +212,8 @@ HostileTree MakeHostileTree(const std::string& root, std::uint64_t seed, double 
         if (has_jpg) {
             const Stem jpg = Variant(rng, stem);
             make.File(tree.jpg_dir, Spell(jpg, Pick(rng, kJpgEndings)));
+            if (Chance(rng, second_file))  // the same picture as HEIF
+                make.File(tree.jpg_dir, Spell(jpg, Chance(rng, 0.5) ? ".HIF" : ".hif"));
             if (Chance(rng, 0.08))
                 make.File(tree.jpg_dir, Spell(Variant(rng, jpg), Pick(rng, kJpgEndings)));
             if (Chance(rng, 0.05))

@@ -68,11 +68,8 @@ TEST_P(NameOrder, BaseNameListFollowsStrcoll)
     names.Aufbauen(paths, maker);
     ASSERT_EQ(names.Count(), 2u);
     EXPECT_EQ(std::string(names[0]), ByStrcoll().first);
-    std::string key;
-    for (const std::string& name : {GetParam().first, GetParam().second}) {
-        maker.Key(name, key);
-        EXPECT_TRUE(names.Enthaelt(key)) << name;
-    }
+    for (const std::string& name : {GetParam().first, GetParam().second})
+        EXPECT_NE(names.Finden(name), Basisnamenliste::Kein_Eintrag) << name;
 }
 
 TEST_P(NameOrder, DeleteListFollowsStrcollAndPairingStaysRight)

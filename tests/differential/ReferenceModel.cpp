@@ -84,6 +84,7 @@ bool BaseName(const std::string& path, std::string& base)
     return true;
 }
 
+// Upper case per character under the process locale's character type.
 std::string UpperCase(const std::string& text)
 {
     std::string out;
@@ -126,7 +127,20 @@ std::vector<std::string> DistinctBaseNames(const std::vector<std::string>& files
     return names;
 }
 
+std::string UnicodeUpperCase(const std::string& text)
+{
+    const locale_t saved = uselocale(UnicodeLocale());
+    std::string out = UpperCase(text);
+    uselocale(saved);
+    return out;
+}
+
 } // namespace
+
+bool Partners(const std::string& a, const std::string& b)
+{
+    return SameName(a, b) || UnicodeUpperCase(a) == UnicodeUpperCase(b);
+}
 
 bool SameName(const std::string& a, const std::string& b)
 {
@@ -191,14 +205,25 @@ Outcome Evaluate(const Setup& setup)
     for (const std::string& name : cleaned_names) {
         bool paired = false;
         for (const std::string& other : partner_names)
-            paired = paired || SameName(name, other);
+            paired = paired || Partners(name, other);
         if (!paired)
             out.candidates.push_back(name);
     }
     std::sort(out.candidates.begin(), out.candidates.end(), NameBefore);
 
-    if (static_cast<double>(out.candidates.size()) > static_cast<double>(cleaned.size()) * 0.5) {
+    std::size_t orphaned_files = 0;
+    for (const std::string& path : cleaned) {
+        std::string base;
+        bool orphaned = false;
+        if (BaseName(path, base))
+            for (const std::string& candidate : out.candidates)
+                orphaned = orphaned || SameName(base, candidate);
+        orphaned_files += orphaned ? 1 : 0;
+    }
+    const double half = static_cast<double>(cleaned.size()) * 0.5;
+    if (static_cast<double>(orphaned_files) > half) {
         out.guard_tripped = true;
+        out.only_files_trip = static_cast<double>(out.candidates.size()) <= half;
         return out;
     }
     for (const std::string& candidate : out.candidates) {

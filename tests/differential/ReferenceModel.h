@@ -23,6 +23,8 @@ struct Outcome {
     // A side without any file: the evaluation stops before pairing.
     bool side_empty = false;
     bool guard_tripped = false;
+    // Whether counting names instead of files would have let it pass.
+    bool only_files_trip = false;
     std::vector<std::string> candidates;
     std::vector<std::string> delete_list;
 };
@@ -32,6 +34,8 @@ Outcome Evaluate(const Setup& setup);
 // The pieces, for tests that want to look at one of them.
 std::vector<std::string> ListSide(const std::string& dir, bool raw_side, bool digit_filter);
 bool SameName(const std::string& a, const std::string& b);
+// Partners: the same name, or the same upper case under Unicode's rules.
+bool Partners(const std::string& a, const std::string& b);
 bool NameBefore(const std::string& a, const std::string& b);
 
 } // namespace reference

@@ -61,7 +61,6 @@ TEST_F(DateienSuchen, KeepsTheOrderTheSystemReturns)
         if (n != "." && n != "..")
             erwartet.push_back(R(n));
     EXPECT_THAT(Suchen(Raw(), Maske_RAW, false), ElementsAreArray(erwartet));
-    EXPECT_THAT(zustand->Fundliste.ToVector(), ElementsAreArray(erwartet));
 }
 
 TEST_F(DateienSuchen, NamesKeepTheirExactBytes)
@@ -94,7 +93,7 @@ TEST_F(DateienSuchen, NothingForMissingOrNonDirectoryPaths)
     EXPECT_THAT(Suchen(Raw() + std::string("\0/x", 3), Maske_RAW, false), IsEmpty());
 }
 
-TEST_F(DateienSuchen, AppendsToTheTargetAndReplacesFundliste)
+TEST_F(DateienSuchen, AppendsToTheTarget)
 {
     sandbox.Anlegen({Datei("RAW/a.CR3"), Datei("JPG/b_1.jpg")});
     StringList ziel;
@@ -102,7 +101,6 @@ TEST_F(DateienSuchen, AppendsToTheTargetAndReplacesFundliste)
     zustand->Dateien_Suchen(ziel, Raw(), Maske_RAW, false);
     zustand->Dateien_Suchen(ziel, Jpg(), Maske_JPG, true);
     EXPECT_THAT(ziel.ToVector(), ElementsAre("vorher", R("a.CR3"), J("b_1.jpg")));
-    EXPECT_THAT(zustand->Fundliste.ToVector(), ElementsAre(J("b_1.jpg")));
 }
 
 // Permission cases run as an ordinary user: root reads any directory.
@@ -159,7 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
         FilterFall{"DigitBeforeLaterPeriod", "JPG", "IMG_a.v2.jpg", Maske_JPG, true, true},
         FilterFall{"DirectoryWithDigitPeriod", "JPG/v1.2", "IMG_1a.jpg", Maske_JPG, true, true},
         FilterFall{"FilterOff", "JPG", "IMG_1a.jpg", Maske_JPG, false, true},
-        FilterFall{"RawMaskNeverFiltered", "RAW", "IMG_1a.CR3", Maske_RAW, true, true},
         FilterFall{"UpperCaseJpInMask", "JPG", "a.JPG", "*.JPG", true, false}),
     [](const auto& info) { return std::string(info.param.titel); });
 

@@ -11,6 +11,14 @@ using ::testing::IsEmpty;
 namespace {
 
 using S = Steuerelement;
+
+std::vector<std::string> Nummeriert(const std::string& praefix, int von, int bis, const std::string& endung)
+{
+    std::vector<std::string> namen;
+    for (int i = von; i <= bis; ++i)
+        namen.push_back(praefix + std::to_string(i) + endung);
+    return namen;
+}
 using Meldung = Protokollfenster::Meldung;
 
 // Ten pairs and three orphaned raw files: the usual state before deleting.
@@ -104,6 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
                      s.Anlegen({Verz("ziel"), Datei("ziel/bild"), Link("RAW/IMG_12.CR3", "../ziel/bild")});
                  },
                  "3 Dateien gelöscht, 0 Fehler", {"RAW/IMG_11.CR3", "RAW/IMG_12.CR3@", "RAW/IMG_13.CR3"}},
+        // A card swapped in the same reader, a folder renamed and made anew,
+        // a link put in its place: the same names in another directory.
+        Stoerung{"CleanedDirectoryRenamedAndMadeAnew",
+                 [](Sandbox& s) {
+                     std::rename(s.Pfad("RAW").c_str(), s.Pfad("RAW.alt").c_str());
+                     s.Anlegen({Verz("RAW"), Datei("RAW/IMG_11.CR3"), Datei("RAW/IMG_12.CR3"), Datei("RAW/IMG_13.CR3")});
+                 },
+                 "0 Dateien gelöscht, 3 Fehler", {}},
+        Stoerung{"CleanedDirectoryReplacedByALink",
+                 [](Sandbox& s) {
+                     std::rename(s.Pfad("RAW").c_str(), s.Pfad("RAW.alt").c_str());
+                     s.Anlegen({Verz("anders"), Datei("anders/IMG_11.CR3"), Datei("anders/IMG_12.CR3"),
+                                Datei("anders/IMG_13.CR3"), Link("RAW", "anders")});
+                 },
+                 "0 Dateien gelöscht, 3 Fehler", {}},
         Stoerung{"PartnerReappeared", [](Sandbox& s) { s.Datei("JPG/img_12.jpg"); }, "2 Dateien gelöscht, 1 Fehler",
                  {"RAW/IMG_11.CR3", "RAW/IMG_13.CR3"}},
         Stoerung{"PartnerDirectoryVanished",
@@ -117,15 +140,53 @@ INSTANTIATE_TEST_SUITE_P(
                  "0 Dateien gelöscht, 3 Fehler", {}}),
     [](const auto& info) { return std::string(info.param.titel); });
 
+TEST_F(Paar, SwappedCardUnderTheSamePathLosesNothing)
+{
+    Dateien(Nummeriert("IMG_", 1, 5, ".JPG"), Nummeriert("IMG_", 1, 6, ".CR2"));
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_6.CR2")});
+    // Listing the old card again while the list is shown changes nothing
+    // about which directory the list belongs to.
+    ASSERT_EQ(zustand->Abfragen(), Abfrageergebnis::Unveraendert);
+    std::rename(Raw().c_str(), (Raw() + ".alt").c_str());
+    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_6.CR2")});
+
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.front(), (Meldung{"Ergebnis", "0 Dateien gelöscht, 1 Fehler"}));
+    EXPECT_TRUE(sandbox.Existiert("RAW/IMG_6.CR2"));
+    EXPECT_TRUE(sandbox.Existiert("RAW.alt/IMG_6.CR2"));
+    EXPECT_EQ(Text(S::Label_RAWZahl), "1") << "the path is read again and shows the new directory";
+}
+
+// Removals that fail and a partner lost meanwhile: the list that stays is
+// what the armed button would delete next, in the order the window shows.
+TEST_F(Paar, AfterAPartialFailureTheListIsWhatTheButtonDeletes)
+{
+    Dateien(Nummeriert("IMG_", 1001, 1007, ".JPG"), Nummeriert("IMG_", 1001, 1010, ".CR3"));
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), (std::vector<std::string>{R("IMG_1008.CR3"), R("IMG_1009.CR3"), R("IMG_1010.CR3")}));
+    std::remove(J("IMG_1001.JPG").c_str());
+    entfernen = [](int verzeichnis, const std::string& name) {
+        return name != "IMG_1009.CR3" && Systemdienste::Standard().Entfernen(verzeichnis, name);
+    };
+
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.front(), (Meldung{"Ergebnis", "2 Dateien gelöscht, 1 Fehler"}));
+    EXPECT_EQ(Text(S::Label_JPGZahl), "6");
+    EXPECT_EQ(Text(S::Label_RAWZahl), "8");
+    EXPECT_EQ(Text(S::Label_Loeschen), "Es sind 2 RAW-Dateien zu löschen.");
+    EXPECT_EQ(Loeschliste(), (std::vector<std::string>{R("IMG_1001.CR3"), R("IMG_1009.CR3")}));
+}
+
 TEST_F(Loeschen, AFailedRemovalDoesNotStopThePass)
 {
     std::vector<std::string> versucht;
-    entfernen = [&](const std::string& pfad) {
-        versucht.push_back(pfad);
-        return versucht.size() != 1 && Systemdienste::Standard().Entfernen(pfad);
+    entfernen = [&](int verzeichnis, const std::string& name) {
+        versucht.push_back(name);
+        return versucht.size() != 1 && Systemdienste::Standard().Entfernen(verzeichnis, name);
     };
     zustand->Loeschen();
-    EXPECT_THAT(versucht, ElementsAre(R("IMG_11.CR3"), R("IMG_12.CR3"), R("IMG_13.CR3")));
+    EXPECT_THAT(versucht, ElementsAre("IMG_11.CR3", "IMG_12.CR3", "IMG_13.CR3"));
     EXPECT_EQ(fenster.meldungen.front().text, "2 Dateien gelöscht, 1 Fehler");
     EXPECT_TRUE(sandbox.Existiert("RAW/IMG_11.CR3"));
     EXPECT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_11.CR3")}) << "the re-read lists what is left";
@@ -160,11 +221,14 @@ TEST_F(Loeschen, TimerTickInsideTheResultBoxLeavesAConsistentState)
 
 TEST_F(Paar, DeletingEveryFileOfTheCleanedSideAsksForDirectories)
 {
-    Dateien({"X_1.jpg"}, {"IMG_1.CR2", "IMG_1.DNG", "IMG_1.NEF"});
+    Dateien({"X_1.jpg", "IMG_5.jpg"}, {"IMG_1.CR2", "IMG_1.DNG", "IMG_5.CR2", "IMG_5.DNG"});
     Beide_Waehlen();
-    ASSERT_EQ(zustand->Zahl_Loesch, 3);
+    ASSERT_EQ(zustand->Zahl_Loesch, 2);
+    // The paired picture goes elsewhere while the list is shown.
+    std::remove(R("IMG_5.CR2").c_str());
+    std::remove(R("IMG_5.DNG").c_str());
     zustand->Loeschen();
-    EXPECT_EQ(fenster.meldungen.back().text, "3 Dateien gelöscht, 0 Fehler");
+    EXPECT_EQ(fenster.meldungen.back().text, "2 Dateien gelöscht, 0 Fehler");
     EXPECT_EQ(Text(S::Label_RAWZahl), "0");
     EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
     Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");

@@ -137,11 +137,16 @@ TEST(Basisnamenliste, SortedOnceEachKeepingTheFirstInListOrder)
         inhalt.emplace_back(namen[i]);
     EXPECT_THAT(inhalt, ElementsAre("BÄUME", "IMG_1", "img_2"));
 
-    std::string key;
-    NameKeyMaker().Key("Img_2", key);
-    EXPECT_TRUE(namen.Enthaelt(key));
-    NameKeyMaker().Key("IMG_3", key);
-    EXPECT_FALSE(namen.Enthaelt(key));
+    EXPECT_EQ(namen.Name(namen.Finden("Img_2")), "img_2");
+    EXPECT_EQ(namen.Finden("IMG_3"), Basisnamenliste::Kein_Eintrag);
+}
+
+std::vector<std::string> Namen(const Basisnamenliste& liste, const std::vector<std::uint32_t>& eintraege)
+{
+    std::vector<std::string> namen;
+    for (const std::uint32_t e : eintraege)
+        namen.emplace_back(liste.Name(e));
+    return namen;
 }
 
 // Names that begin alike for longer than keys are compared inline, mixed
@@ -173,53 +178,43 @@ TEST(Basisnamenliste, LongSharedBeginningsKeepTheComparisonOrder)
             inhalt.emplace_back(liste[i]);
         EXPECT_EQ(inhalt, erwartet) << locale;
 
-        StringList fehlend;
-        liste.Fehlende(andere, fehlend);
         std::erase_if(erwartet, [&](const std::string& n) { return n == lang + "b" || n == "IMG_2"; });
-        EXPECT_EQ(fehlend.ToVector(), erwartet) << locale;
+        EXPECT_EQ(Namen(liste, liste.Fehlende(andere)), erwartet) << locale;
     }
 }
 
-// Large lists make their keys, look for the missing names and sort them in
-// two halves at once: a name and its case variant in different halves must
-// still be one name, kept as the first, and the halves must join in order.
-TEST(Basisnamenliste, LargeListsAgreeAcrossBothHalves)
+// A name and its case variant far apart in a large list are one name, kept
+// as the first; the missing names come out in the comparison's order.
+TEST(Basisnamenliste, LargeListsKeepTheFirstOfCaseVariants)
 {
     for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"}) {
         Gebietsschema gs(locale);
         ASSERT_TRUE(gs.Ok()) << locale;
-        constexpr int Namen = 70'000, Pfade = 100'000, Gepaart = 2'000;
+        constexpr int Namen_Zahl = 70'000, Pfade = 100'000, Gepaart = 2'000;
         StringList pfade, partner;
         for (int i = 0; i < Pfade; ++i)
-            pfade.Add((i < Namen ? "/r/Ä" : "/r/ä") + std::to_string(i % Namen) + ".CR3");
+            pfade.Add((i < Namen_Zahl ? "/r/Ä" : "/r/ä") + std::to_string(i % Namen_Zahl) + ".CR3");
         for (int k = 0; k < Gepaart; ++k)
             partner.Add("/j/ä" + std::to_string(k) + ".jpg");
         Basisnamenliste liste, andere;
         liste.Aufbauen(pfade, NameKeyMaker());
         andere.Aufbauen(partner, NameKeyMaker());
-        ASSERT_EQ(liste.Count(), static_cast<std::size_t>(Namen)) << locale;
+        ASSERT_EQ(liste.Count(), static_cast<std::size_t>(Namen_Zahl)) << locale;
 
-        StringList fehlend, loesch;
-        liste.Fehlende(andere, fehlend);
-        ASSERT_EQ(fehlend.Count(), static_cast<std::size_t>(Namen - Gepaart)) << locale;
-        ASSERT_TRUE(liste.Dateien_Der_Fehlenden(pfade, fehlend, loesch));
-        // Only the exact names count: the lower-case copies are not listed.
-        ASSERT_EQ(loesch.Count(), fehlend.Count()) << locale;
-        for (std::size_t k = 0; k < fehlend.Count(); ++k) {
+        const std::vector<std::string> fehlend = Namen(liste, liste.Fehlende(andere));
+        ASSERT_EQ(fehlend.size(), static_cast<std::size_t>(Namen_Zahl - Gepaart)) << locale;
+        for (std::size_t k = 0; k < fehlend.size(); ++k) {
             ASSERT_EQ(fehlend[k].substr(0, 2), "Ä") << locale;
-            ASSERT_EQ(loesch[k], "/r/" + std::string(fehlend[k]) + ".CR3") << locale;
             if (k > 0) {
-                ASSERT_LT(Strcoll_Grossbuchstaben(std::string(fehlend[k - 1]), std::string(fehlend[k])), 0) << locale;
+                ASSERT_LT(Strcoll_Grossbuchstaben(fehlend[k - 1], fehlend[k]), 0) << locale;
             }
         }
     }
 }
 
-// The names missing on the other side, and the files of those names found
-// again without a lookup: only exact base names belong to a group (not
-// another letter case), an empty name matches nothing, and the shortcut
-// refuses whenever the files or the candidates are not what it was built on.
-TEST(Basisnamenliste, FilesOfTheMissingNamesOnlyForTheirOwnLists)
+// Every path knows the name it belongs to, also a case variant that was not
+// kept; a path without a period belongs to none; an empty name is a name.
+TEST(Basisnamenliste, MissingNamesAndTheEntryOfEveryPath)
 {
     Gebietsschema gs("de_DE.UTF-8");
     ASSERT_TRUE(gs.Ok());
@@ -235,43 +230,14 @@ TEST(Basisnamenliste, FilesOfTheMissingNamesOnlyForTheirOwnLists)
     namen_raw.Aufbauen(raw, keys);
     namen_jpg.Aufbauen(jpg, keys);
 
-    StringList kandidaten;
-    namen_raw.Fehlende(namen_jpg, kandidaten);
-    EXPECT_THAT(kandidaten.ToVector(), ElementsAre("", "BÄR", "img_1"));
-
-    StringList loesch;
-    ASSERT_TRUE(namen_raw.Dateien_Der_Fehlenden(raw, kandidaten, loesch));
-    EXPECT_THAT(loesch.ToVector(), ElementsAre("/r/BÄR.CR3", "/r/img_1.CR3"));
-
-    StringList gleicher_inhalt;
-    for (const std::string& p : raw.ToVector())
-        gleicher_inhalt.Add(p);
-    StringList nichts;
-    EXPECT_FALSE(namen_raw.Dateien_Der_Fehlenden(gleicher_inhalt, kandidaten, nichts)) << "another list";
-    raw.Clear();
-    for (const std::string& p : gleicher_inhalt.ToVector())
-        raw.Add(p);
-    EXPECT_FALSE(namen_raw.Dateien_Der_Fehlenden(raw, kandidaten, nichts)) << "the list refilled";
-    EXPECT_FALSE(namen_jpg.Dateien_Der_Fehlenden(jpg, kandidaten, nichts)) << "candidates of the other side";
-
-    namen_raw.Aufbauen(raw, keys);
-    kandidaten.Clear();
-    namen_raw.Fehlende(namen_jpg, kandidaten);
-    StringList kopie;
-    kopie.AddStrings(kandidaten);
-    kandidaten.Truncate(1);
-    kandidaten.Add("BÄR");
-    kandidaten.Add("img_1");
-    EXPECT_FALSE(namen_raw.Dateien_Der_Fehlenden(raw, kandidaten, nichts)) << "candidates rewritten";
-    StringList wieder;
-    EXPECT_TRUE(namen_raw.Dateien_Der_Fehlenden(raw, kopie, wieder)) << "the same candidates, shared";
-    EXPECT_THAT(wieder.ToVector(), ElementsAre("/r/BÄR.CR3", "/r/img_1.CR3"));
-
-    StringList schon_gefuellt;
-    schon_gefuellt.Add("IMG_9");
-    namen_raw.Fehlende(namen_jpg, schon_gefuellt);
-    EXPECT_FALSE(namen_raw.Dateien_Der_Fehlenden(raw, schon_gefuellt, nichts)) << "appended to other names";
-    EXPECT_TRUE(nichts.Empty());
+    EXPECT_THAT(Namen(namen_raw, namen_raw.Fehlende(namen_jpg)), ElementsAre("", "BÄR", "img_1"));
+    ASSERT_EQ(namen_raw.Dateien(), raw.Count());
+    std::vector<std::string> je_pfad;
+    for (std::size_t i = 0; i < raw.Count(); ++i) {
+        const std::uint32_t e = namen_raw.Eintrag_Von_Datei(i);
+        je_pfad.push_back(e == Basisnamenliste::Kein_Eintrag ? "-" : std::string(namen_raw.Name(e)));
+    }
+    EXPECT_THAT(je_pfad, ElementsAre("IMG_2", "img_1", "img_1", "", "BÄR", "IMG_2", "BÄR", "IMG_3", "-"));
 }
 
 } // namespace

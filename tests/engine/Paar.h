@@ -17,7 +17,7 @@ protected:
     {
         sandbox.Anlegen({Verz("JPG"), Verz("RAW")});
         Systemdienste dienste = Systemdienste::Standard();
-        dienste.Entfernen = [this](const std::string& pfad) { return entfernen(pfad); };
+        dienste.Entfernen = [this](int verzeichnis, const std::string& name) { return entfernen(verzeichnis, name); };
         dienste.Pause_Nach_Loeschen = [this] { pausen.push_back(fenster.meldungen.size()); };
         zustand = std::make_unique<Vergleichszustand>(fenster, std::move(dienste));
     }
@@ -59,7 +59,7 @@ protected:
 
     Sandbox sandbox;
     Protokollfenster fenster;
-    std::function<bool(const std::string&)> entfernen = Systemdienste::Standard().Entfernen;
+    std::function<bool(int, const std::string&)> entfernen = Systemdienste::Standard().Entfernen;
     std::vector<std::size_t> pausen;   // number of boxes shown when each pause began
     std::unique_ptr<Vergleichszustand> zustand;
 };

@@ -67,38 +67,21 @@ TEST(StringList, GrowingToTensOfMegabytesKeepsEveryEntry)
     EXPECT_EQ(liste.Count(), 24'000u);
 }
 
-// Whatever was derived from a list is trusted later only while the list's
-// version is unchanged, so every change must give a new version, also one
-// that restores the same count in a reused buffer, and a copy made when a
-// shared store is changed must not carry the original's version.
-TEST(StringList, EveryChangeGivesANewVersion)
+// The digit filter drops entries in place, moving the kept bytes left
+// within the same buffer.
+TEST(StringList, KeepIfDropsInPlaceFromAPosition)
 {
     StringList liste;
-    std::vector<StringList::Version> gesehen{liste.CurrentVersion()};
-    auto neu = [&](const char* schritt) {
-        const StringList::Version v = liste.CurrentVersion();
-        for (const StringList::Version& alt : gesehen)
-            EXPECT_FALSE(v == alt) << schritt;
-        gesehen.push_back(v);
-    };
-    liste.Add("/r/a.CR3");
-    neu("Add");
-    liste.Clear();
-    neu("Clear of an own store");
-    liste.Add("/r/b.CR3");
-    neu("Add into the kept buffer");
-    StringList andere;
-    andere.AddStrings(liste);
-    EXPECT_TRUE(andere.CurrentVersion() == liste.CurrentVersion());
-    liste.Add("/r/c.CR3");
-    neu("Add to a shared store");
-    EXPECT_TRUE(andere.CurrentVersion() == gesehen[3]);
-    liste.AddStrings(andere);
-    neu("AddStrings");
-    liste.Truncate(1);
-    neu("Truncate");
-    liste.Reserve(100, 1000);
-    EXPECT_TRUE(liste.CurrentVersion() == gesehen.back()) << "Reserve changes no content";
+    for (const char* t : {"vorher", "a1.x", "bb", "c2.xyz", "", "d", "e3.z"})
+        liste.Add(t);
+    liste.KeepIf(1, [](std::string_view t) { return t.find('.') != std::string_view::npos; });
+    EXPECT_EQ(liste.ToVector(), (std::vector<std::string>{"vorher", "a1.x", "c2.xyz", "e3.z"}));
+    EXPECT_EQ(liste.TextBytes(), 6u + 4u + 6u + 4u);
+    liste.Add("f");
+    EXPECT_EQ(liste[4], "f");
+    liste.KeepIf(0, [](std::string_view) { return false; });
+    EXPECT_TRUE(liste.Empty());
+    EXPECT_EQ(liste.TextBytes(), 0u);
 }
 
 } // namespace

@@ -119,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
                    Plus(Nummeriert("IMG_", 1, 4, ".CR3"), {"B_1.CR3", "a_1.CR3", "C_1.CR3"}), true,
                    "Mehr RAW Dateien als JPG Dateien", {"a_1.CR3", "B_1.CR3", "C_1.CR3"}, "",
                    "Es sind 3 RAW-Dateien zu löschen.", "3 RAW-Dateien löschen"},
+        // The guard counts files: two raw files per picture, or a JPG and a
+        // HIF, must not let a whole side through.
+        Auswertung{"TwoRawFilesPerPictureOfAnUnrelatedDirectory", {"DSC_0001.jpg"},
+                   Plus(Nummeriert("IMG_", 1, 4, ".CR3"), Nummeriert("IMG_", 1, 4, ".DNG")), true,
+                   "Mehr RAW Dateien als JPG Dateien", {}, raw_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
+        Auswertung{"JpgAndHifOfAnUnrelatedDirectory", {"IMG_5.jpg", "IMG_5.HIF"}, {"IMG_1.CR3"}, false,
+                   "Mehr JPG Dateien als RAW Dateien", {}, jpg_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
+        Auswertung{"ThreeOrphanedFilesOfFiveTripThoughTwoNamesWouldPass", {"IMG_1.jpg", "IMG_2.jpg"},
+                   {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "IMG_3.DNG", "IMG_4.CR3"}, true,
+                   "Mehr RAW Dateien als JPG Dateien", {}, raw_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
+        Auswertung{"ACaseVariantOfAnOrphanCountsToo", {"A_1.jpg", "A_2.jpg"},
+                   {"A_1.CR3", "A_2.CR3", "IMG_1.CR3", "img_1.DNG", "IMG_1.NEF"}, true,
+                   "Mehr RAW Dateien als JPG Dateien", {}, raw_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
         Auswertung{"EditedJpgIsNoPartner", {"IMG_1.jpg", "IMG_2.jpg", "IMG_3a.jpg"},
                    {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3"}, true, "Mehr RAW Dateien als JPG Dateien",
                    {"IMG_3.CR3"}, "", "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"}),
@@ -244,20 +261,61 @@ TEST_F(Paar, CheckBoxReReadsTheJpgSide)
     Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
 }
 
-TEST_F(Paar, UmlautPartnersDependOnTheLocale)
+// At the boundary: two orphaned files of four pass, in directory order
+// within their picture.
+TEST_F(Paar, TwoOrphanedFilesOfOnePictureOfFourPass)
 {
-    Dateien({"Bäume1.jpg", "IMG_1.jpg", "IMG_2.jpg"}, {"BÄUME1.CR3", "IMG_1.CR3", "IMG_2.CR3"});
-    {
-        Gebietsschema gs("de_DE.UTF-8");
-        ASSERT_TRUE(gs.Ok());
+    Dateien({"IMG_1.jpg", "IMG_2.jpg"}, {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "IMG_3.DNG"});
+    Beide_Waehlen();
+    EXPECT_THAT(fenster.meldungen, IsEmpty());
+    EXPECT_THAT(Loeschliste(), ::testing::UnorderedElementsAre(R("IMG_3.CR3"), R("IMG_3.DNG")));
+    EXPECT_EQ(Text(S::Button_Loesch), "2 RAW-Dateien löschen");
+}
+
+// Files that a poll found after the names were built count as well: the
+// count stayed, but two orphaned raw files took the place of paired ones.
+TEST_F(Paar, GuardCountsTheFilesAPollListedSinceTheNamesWereBuilt)
+{
+    Dateien({"IMG_1.jpg", "IMG_2.jpg", "X_8.jpg", "X_9.jpg"},
+            {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "X_8.CR3", "X_9.CR3"});
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_3.CR3")});
+    std::remove(R("X_8.CR3").c_str());
+    std::remove(R("X_9.CR3").c_str());
+    sandbox.Datei("RAW/IMG_3.DNG");
+    sandbox.Datei("RAW/IMG_3.NEF");
+    ASSERT_EQ(zustand->Abfragen(), Abfrageergebnis::Unveraendert);
+
+    zustand->Modus_Gewaehlt(false);
+    zustand->Modus_Gewaehlt(true);
+    EXPECT_THAT(fenster.meldungen, ElementsAre(Protokollfenster::Meldung{"Fehler", raw_fehler}));
+    EXPECT_THAT(Loeschliste(), IsEmpty());
+}
+
+// Partners never depend on a locale's special rules (Turkish i) or on a
+// locale that is missing (plain C): Unicode upper case pairs them too.
+TEST_F(Paar, PartnersHoldInEveryLocale)
+{
+    Dateien({"img_1.jpg", "img_2.jpg", "IMG_3.JPG", "bild_ä1.jpg"},
+            Plus(Nummeriert("IMG_", 1, 4, ".CR2"), {"BILD_Ä1.CR2"}));
+    for (const char* locale : {"tr_TR.UTF-8", "C", "de_DE.UTF-8", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        Gebietsschema gs(locale);
+        ASSERT_TRUE(gs.Ok()) << "the test command generates this locale";
+        zustand->Modus_RAW = true;
         Beide_Waehlen();
-        EXPECT_THAT(Loeschliste(), IsEmpty());
+        EXPECT_THAT(Loeschliste(), ElementsAre(R("IMG_4.CR2")));
+        zustand->Modus_Gewaehlt(false);
+        EXPECT_THAT(Loeschliste(), IsEmpty()) << "every JPG has its raw file";
     }
-    {
-        Gebietsschema gs("C");
-        Beide_Waehlen();
-        EXPECT_THAT(Loeschliste(), ElementsAre(R("BÄUME1.CR3")));
-    }
+    Gebietsschema gs("tr_TR.UTF-8");
+    ASSERT_TRUE(gs.Ok());
+    zustand->Modus_Gewaehlt(true);
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.back().text, "1 Dateien gelöscht, 0 Fehler");
+    EXPECT_FALSE(sandbox.Existiert("RAW/IMG_4.CR2"));
+    for (const char* bleibt : {"RAW/IMG_1.CR2", "RAW/IMG_2.CR2", "RAW/IMG_3.CR2", "RAW/BILD_Ä1.CR2"})
+        EXPECT_TRUE(sandbox.Existiert(bleibt)) << bleibt;
 }
 
 TEST(Texte, SingularAndPlural)

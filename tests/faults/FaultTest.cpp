@@ -25,9 +25,12 @@
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
 #include <set>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -201,6 +204,39 @@ std::vector<Fault> Faults()
         f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
         rows.push_back(f);
     }
+    // The same names in another directory under the same path: a card
+    // swapped in the reader, a folder renamed and made anew, a link put in
+    // its place. Nothing goes; the re-read shows the new directory.
+    const auto copy_of_the_card = [](const std::string& dir) {
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        for (int i = 1; i <= 11; ++i)
+            Touch(dir + "/IMG_" + std::to_string(i) + ".CR3");
+        Touch(dir + "/IMG_9a.CR3");
+        Touch(dir + "/B\xc3\xa4ume_3.CR3");
+    };
+    {
+        Fault f = Row("CleanedDirectoryRenamedAndMadeAnew");
+        f.change = [copy_of_the_card](const std::string& root) {
+            Rename(root, "RAW", "RAW.old");
+            copy_of_the_card(root + "/RAW");
+        };
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = more_raw, f.loeschen_label = "Es sind 5 RAW-Dateien zu löschen.", f.button = "5 RAW-Dateien löschen";
+        f.raw_count = "13", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("CleanedDirectoryReplacedByALinkElsewhere");
+        f.change = [copy_of_the_card](const std::string& root) {
+            Rename(root, "RAW", "RAW.old");
+            copy_of_the_card(root + "/elsewhere");
+            ASSERT_EQ(symlink("elsewhere", (root + "/RAW").c_str()), 0);
+        };
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = more_raw, f.loeschen_label = "Es sind 5 RAW-Dateien zu löschen.", f.button = "5 RAW-Dateien löschen";
+        f.raw_count = "13", f.jpg_count = "10";
+        rows.push_back(f);
+    }
     {
         Fault f = Row("CleanedDirectoryWriteProtected");
         f.restrict_dir = "RAW", f.restrict_mode = 0555;
@@ -277,23 +313,21 @@ std::vector<Fault> Faults()
         f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "9", f.jpg_count = "11";
         rows.push_back(f);
     }
-    {
-        Fault f = Row("UmlautPartnerBackUnderGermanLocale");
-        f.locale = "de_DE.UTF-8";
-        f.change = [](const std::string& root) { Touch(root + "/JPG/B\xc3\x84UME_3.jpg"); };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/B\xc3\xa4ume_3.CR3"});
-        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "9", f.jpg_count = "11";
-        rows.push_back(f);
-    }
-    {
-        // Byte-wise the names differ; under the C locale they are no pair.
-        Fault f = Row("UmlautNoPartnerUnderCLocale");
-        f.change = [](const std::string& root) { Touch(root + "/JPG/B\xc3\x84UME_3.jpg"); };
-        f.result = "5 Dateien gelöscht, 0 Fehler";
-        f.removed = kRawOrphans;
-        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing;
-        f.raw_count = "8", f.jpg_count = "11";
+    // The partner comes back in another letter case: under the German
+    // locale, under plain C (a user locale that is not installed), and under
+    // Turkish rules, it is a partner all the same.
+    for (const auto& [name, locale] : {std::pair{"UmlautPartnerBackUnderGermanLocale", "de_DE.UTF-8"},
+                                       std::pair{"UmlautPartnerBackUnderCLocale", "C"},
+                                       std::pair{"DottedIPartnerBackUnderTurkishLocale", "tr_TR.UTF-8"}}) {
+        Fault f = Row(name);
+        f.locale = locale;
+        f.change = [](const std::string& root) {
+            Touch(root + "/JPG/B\xc3\x84UME_3.jpg");
+            Touch(root + "/JPG/img_10.jpg");
+        };
+        f.result = "3 Dateien gelöscht, 2 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/B\xc3\xa4ume_3.CR3", "RAW/IMG_10.CR3"});
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "10", f.jpg_count = "12";
         rows.push_back(f);
     }
     {
@@ -336,6 +370,87 @@ std::vector<Fault> Faults()
 
 INSTANTIATE_TEST_SUITE_P(Faults, DeletionUnderFault, ::testing::ValuesIn(Faults()),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// Another file system mounted over the cleaned directory, holding the same
+// names. Mounting needs a mount namespace of our own; it is made in a child,
+// so the other cases keep running as the ordinary user they are.
+TEST(MountOverTheCleanedDirectory, DeletesNothing)
+{
+    TempTree temp;
+    const std::string root = temp.Root();
+    MakePair(root);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe_fds[0]);
+        auto finish = [&](int code, const std::string& why) {
+            if (write(pipe_fds[1], why.data(), why.size()) < 0)
+                code = 3;
+            _exit(code);
+        };
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            finish(77, std::string("no user and mount namespace for this process: ") + std::strerror(errno));
+        auto write_file = [](const std::string& path, const std::string& text) {
+            const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0)
+                close(fd);
+            return ok;
+        };
+        if (!write_file("/proc/self/setgroups", "deny") ||
+            !write_file("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+            !write_file("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1") ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            finish(77, std::string("cannot set up the mount namespace: ") + std::strerror(errno));
+
+        std::setlocale(LC_ALL, "C");
+        RecordingWindow window;
+        Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
+        z.Verzeichnis_Gewaehlt(false, root + "/JPG");
+        z.Verzeichnis_Gewaehlt(true, root + "/RAW");
+        if (z.Zahl_Loesch != 5)
+            finish(1, "expected 5 files listed before the mount");
+        if (mount("tmpfs", (root + "/RAW").c_str(), "tmpfs", 0, nullptr) != 0)
+            finish(77, std::string("cannot mount a tmpfs: ") + std::strerror(errno));
+        for (const char* name : {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"}) {
+            const int fd = open((root + "/RAW/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0)
+                finish(1, "cannot fill the mounted directory");
+            close(fd);
+        }
+        window.boxes.clear();
+        z.Loeschen();
+        std::string why;
+        if (window.boxes.empty() || window.boxes.front().text != "0 Dateien gelöscht, 5 Fehler")
+            why += "wrong result box; ";
+        for (const char* name : {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"}) {
+            if (access((root + "/RAW/" + name).c_str(), F_OK) != 0)
+                why += std::string("removed from the mounted directory: ") + name + "; ";
+        }
+        umount((root + "/RAW").c_str());
+        for (const char* name : {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"}) {
+            if (access((root + "/RAW/" + name).c_str(), F_OK) != 0)
+                why += std::string("removed from the covered directory: ") + name + "; ";
+        }
+        finish(why.empty() ? 0 : 1, why);
+    }
+    close(pipe_fds[1]);
+    std::string why;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, static_cast<std::size_t>(n));
+    close(pipe_fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended abnormally";
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << why;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << why;
+}
 
 // Root reads and writes everywhere whatever the bits say. Give that up for
 // good before any test runs, so the permission cases test what an ordinary
