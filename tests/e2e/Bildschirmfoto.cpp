@@ -1,24 +1,32 @@
 // Not a test: scripts/screenshot.sh runs this to photograph the window in
 // the state a user knows best, both directories chosen and the list shown.
+// The picture folder lies where a user keeps one ($RJL_BILDSCHIRMFOTO_ORDNER,
+// a home directory's picture folder), as the window shows its full path.
 
 #include "Fernsteuerung.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 TEST_F(EndeZuEnde, Bildschirmfoto)
 {
     const char* ziel = std::getenv("RJL_BILDSCHIRMFOTO");
     ASSERT_NE(ziel, nullptr) << "RJL_BILDSCHIRMFOTO names the PNG to write";
-    const std::string ordner = "Bilder/2024-06 Toskana";
-    sandbox.Anlegen({Verz(ordner + "/JPG"), Verz(ordner + "/RAW")});
+    const char* ordner_env = std::getenv("RJL_BILDSCHIRMFOTO_ORDNER");
+    ASSERT_NE(ordner_env, nullptr) << "RJL_BILDSCHIRMFOTO_ORDNER names the picture folder to create";
+    const std::filesystem::path ordner(ordner_env);
+    ASSERT_FALSE(std::filesystem::exists(ordner)) << ordner << " exists already and is left alone";
+    std::filesystem::create_directories(ordner / "JPG");
+    std::filesystem::create_directories(ordner / "RAW");
     for (int i = 4101; i <= 4124; ++i) {
-        sandbox.Datei(ordner + "/RAW/IMG_" + std::to_string(i) + ".CR3");
+        const std::string name = "IMG_" + std::to_string(i);
+        std::ofstream(ordner / "RAW" / (name + ".CR3")) << "x";
         if (i != 4105 && i != 4111 && i != 4118 && i != 4122)
-            sandbox.Datei(ordner + "/JPG/IMG_" + std::to_string(i) + ".JPG");
+            std::ofstream(ordner / "JPG" / (name + ".JPG")) << "x";
     }
     Starten();
-    Verzeichnis_Waehlen("Button_JPG", sandbox.Pfad(ordner + "/JPG"), "Label_JPG");
-    Verzeichnis_Waehlen("Button_RAW", sandbox.Pfad(ordner + "/RAW"), "Label_RAW");
+    Verzeichnis_Waehlen("Button_JPG", (ordner / "JPG").string(), "Label_JPG");
+    Verzeichnis_Waehlen("Button_RAW", (ordner / "RAW").string(), "Label_RAW");
     Klicken("Button_Anzeigen");
     ASSERT_TRUE(Warten_Bis([](const Bildschirm& b) { return b.zeilen.size() == 4; }, "the list"));
     Xdotool({"mousemove", "0", "0"});
@@ -32,4 +40,5 @@ TEST_F(EndeZuEnde, Bildschirmfoto)
     EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << "import failed";
     Klicken("BitBtn1");
     EXPECT_EQ(Ende_Abwarten(), 0);
+    std::filesystem::remove_all(ordner);
 }
