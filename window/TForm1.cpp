@@ -17,10 +17,7 @@ struct TForm1::Bindung {
 };
 
 TForm1::TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden)
-    : beenden_(std::move(beenden)), Timer1_([this] {
-          if (timer_handler_ != nullptr)
-              (this->*timer_handler_)();
-      })
+    : beenden_(std::move(beenden)), Timer1_([this] { Timer1_Ausloesen(); })
 {
     teile_ = Fenster_Bauen(beschreibung, dpi);
     g_signal_connect(teile_.fenster, "delete-event", G_CALLBACK(Schliessen), this);
@@ -225,6 +222,11 @@ void TForm1::Button_AnzeigenClick()
 void TForm1::Button_LoeschClick()
 {
     zustand_->Loeschen();
+    // Removals that failed and partners lost meanwhile change what the armed
+    // button deletes next; a shown list must show that, not the rows of
+    // before. The poll would not notice: the count need not have dropped.
+    if (gtk_widget_get_visible(Widget(Steuerelement::ListBox_Loesch)) && zustand_->Zahl_Loesch > 0)
+        Liste_Fuellen();
 }
 
 void TForm1::ListBox_LoeschDblClick()
@@ -240,6 +242,12 @@ void TForm1::ListBox_LoeschDblClick()
     const std::string viewer = Find_Viewer(std::getenv("PATH"), RJL_PRIVATE_LIBEXEC_DIR);
     if (!viewer.empty())
         Run_Viewer(viewer, datei);
+}
+
+void TForm1::Timer1_Ausloesen()
+{
+    if (timer_handler_ != nullptr)
+        (this->*timer_handler_)();
 }
 
 void TForm1::Timer1Timer()

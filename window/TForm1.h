@@ -60,6 +60,8 @@ private:
     void Timer1Timer();
 
     void Binden(const Objektbeschreibung& objekt);
+    // Runs whatever handler the description bound to Timer1's tick.
+    void Timer1_Ausloesen();
     void Verzeichnisknopf(bool seite_raw);
     void Liste_Fuellen();
     static gboolean Maustaste_In_Liste(GtkWidget* liste, GdkEventButton* taste, gpointer bindung);
