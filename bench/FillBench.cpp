@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -189,9 +191,10 @@ int FillMain(long rows)
             status = 0;
         }
     }
-    const std::string remove = "rm -rf '" + root + "'";
-    if (std::system(remove.c_str()) != 0)
-        std::fprintf(stderr, "fill: could not remove %s\n", root.c_str());
+    std::error_code fehler;
+    std::filesystem::remove_all(root, fehler);
+    if (fehler)
+        std::fprintf(stderr, "fill: could not remove %s: %s\n", root.c_str(), fehler.message().c_str());
     return status;
 }
 

@@ -5,13 +5,13 @@
 //   rjl_bench generate ROOT N [SEED]
 //   rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]
 //                 --locales L1,L2 ROOT/N ...
-//   rjl_bench peak JPG_DIR RAW_DIR LOCALE      (child of run)
+//   rjl_bench fresh JPG_DIR RAW_DIR LOCALE     (child of run)
 //   rjl_bench fill ROWS                        (child of run, needs a display)
 //
 // ROOT/N is a directory made by `generate` with N files per side.
 
-#include "BigBufferAllocator.h"
 #include "ChildOutput.h"
+#include "Heap.h"
 #include "PairGenerator.h"
 #include "ResultDump.h"
 #include "Vergleichszustand.h"
@@ -96,6 +96,7 @@ struct Row {
     std::string lists;       // outcome of the delete-list check, if asked
     double peak_mib = -1;
     double path_mib = 0;
+    double fresh_ratio = -1;   // one evaluation in a fresh process
 };
 
 struct Measured {
@@ -158,15 +159,28 @@ std::string CheckLists(const std::string& file, const std::string& dump)
     return "DIFFERENT from line " + std::to_string(line);
 }
 
+struct Fresh {
+    double peak_bytes, path_bytes, ratio;
+};
+
 // Runs this program again as a child that does nothing but one evaluation,
-// so its peak resident size belongs to that evaluation alone.
-std::optional<std::pair<double, double>> PeakInChild(const Tree& t, const std::string& locale)
+// as a user's first one after starting the program: its peak resident size
+// belongs to that evaluation alone, and its time includes faulting in every
+// page it uses, which the repetitions above pay only once.
+std::optional<Fresh> InFreshProcess(const Tree& t, const std::string& locale)
 {
-    const auto text = OutputOfThisProgram({"peak", t.Jpg(), t.Raw(), locale});
-    double peak = 0, paths = 0;
-    if (!text || std::sscanf(text->c_str(), "%lf %lf", &peak, &paths) != 2)
-        return std::nullopt;
-    return std::make_pair(peak, paths);
+    std::vector<double> peaks, ratios;
+    double paths = 0;
+    for (int run = 0; run < 3; ++run) {
+        const auto text = OutputOfThisProgram({"fresh", t.Jpg(), t.Raw(), locale});
+        double peak = 0, floor_s = 0, eval_s = 0;
+        if (!text || std::sscanf(text->c_str(), "%lf %lf %lf %lf", &peak, &paths, &floor_s, &eval_s) != 4 ||
+            floor_s <= 0)
+            return std::nullopt;
+        peaks.push_back(peak);
+        ratios.push_back(eval_s / floor_s);
+    }
+    return Fresh{Median(peaks), paths, Median(ratios)};
 }
 
 // The high-water mark of this process image. getrusage's ru_maxrss would
@@ -181,18 +195,25 @@ long PeakRssKiB()
     return 0;
 }
 
-int PeakMain(const std::string& jpg, const std::string& raw, const std::string& locale)
+int FreshMain(const std::string& jpg, const std::string& raw, const std::string& locale)
 {
     if (std::setlocale(LC_ALL, locale.c_str()) == nullptr)
         return 2;
+    const auto t0 = Clock::now();
+    ReadEntries(jpg);
+    ReadEntries(raw);
+    const auto t1 = Clock::now();
     NullWindow window;
     auto z = std::make_unique<Vergleichszustand>(window, NoDeletion());
     const long before = PeakRssKiB();
+    const auto t2 = Clock::now();
     z->Verzeichnis_Gewaehlt(false, jpg);
     z->Verzeichnis_Gewaehlt(true, raw);
+    const auto t3 = Clock::now();
     const long after = PeakRssKiB();
     const double paths = static_cast<double>(z->Liste_JPG.TextBytes() + z->Liste_RAW.TextBytes());
-    std::printf("%.0f %.0f\n", static_cast<double>(after - before) * 1024.0, paths);
+    std::printf("%.0f %.0f %.9f %.9f\n", static_cast<double>(after - before) * 1024.0, paths, Seconds(t0, t1),
+                Seconds(t2, t3));
     return 0;
 }
 
@@ -275,21 +296,27 @@ int RunMain(int argc, char** argv)
             row.eval_ratio = m.eval_ratio;
             row.poll_ratio = m.poll_ratio;
             row.loesch = m.loesch;
-            if (const auto peak = PeakInChild(t, locale)) {
-                row.peak_mib = peak->first / (1 << 20);
-                row.path_mib = peak->second / (1 << 20);
+            if (const auto fresh = InFreshProcess(t, locale)) {
+                row.peak_mib = fresh->peak_bytes / (1 << 20);
+                row.path_mib = fresh->path_bytes / (1 << 20);
+                row.fresh_ratio = fresh->ratio;
             }
             rows.push_back(row);
             std::fprintf(stderr, "  %s N=%zu done (%d repetitions)\n", locale.c_str(), t.n, reps);
         }
     }
 
-    std::printf("\n%-12s %9s %10s %10s %10s %10s %11s %9s %9s %7s %s\n", "locale", "N/side", "floor ms",
-                "eval ms", "eval/floor", "poll/floor", "ns/file", "peak MiB", "path MiB", "peak/p",
+    std::printf("\n%-12s %9s %10s %10s %10s %11s %10s %11s %9s %9s %7s %s\n", "locale", "N/side", "floor ms",
+                "eval ms", "eval/floor", "fresh/floor", "poll/floor", "ns/file", "peak MiB", "path MiB", "peak/p",
                 check_dir.empty() && save_dir.empty() ? "" : "delete lists");
     for (const Row& r : rows) {
-        std::printf("%-12s %9zu %10.1f %10.1f %10.2f %10.2f %11.1f", r.locale.c_str(), r.n, r.floor_s * 1e3,
-                    r.eval_s * 1e3, r.eval_ratio, r.poll_ratio, r.eval_s / static_cast<double>(r.n) * 1e9);
+        std::printf("%-12s %9zu %10.1f %10.1f %10.2f", r.locale.c_str(), r.n, r.floor_s * 1e3, r.eval_s * 1e3,
+                    r.eval_ratio);
+        if (r.fresh_ratio >= 0)
+            std::printf(" %11.2f", r.fresh_ratio);
+        else
+            std::printf(" %11s", "-");
+        std::printf(" %10.2f %11.1f", r.poll_ratio, r.eval_s / static_cast<double>(r.n) * 1e9);
         if (r.peak_mib >= 0)
             std::printf(" %9.1f %9.1f %7.2f", r.peak_mib, r.path_mib, r.peak_mib / r.path_mib);
         else
@@ -333,7 +360,7 @@ int main(int argc, char** argv)
     if (argc < 2)
         return Usage();
     // Measured as the program runs.
-    big_buffer::TuneHeap();
+    TuneHeap();
     const std::string mode = argv[1];
     try {
         if (mode == "generate" && (argc == 4 || argc == 5)) {
@@ -349,8 +376,8 @@ int main(int argc, char** argv)
         }
         if (mode == "run")
             return RunMain(argc, argv);
-        if (mode == "peak" && argc == 5)
-            return PeakMain(argv[2], argv[3], argv[4]);
+        if (mode == "fresh" && argc == 5)
+            return FreshMain(argv[2], argv[3], argv[4]);
 #ifdef RJL_BENCH_WITH_WINDOW
         if (mode == "fill" && argc == 3)
             return FillMain(std::atol(argv[2]));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BigBufferAllocator.h"
+#include "BigArray.h"
 
 #include <cstddef>
 #include <cstdint>

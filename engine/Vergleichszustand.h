@@ -1,5 +1,41 @@
 #pragma once
 
+// The comparison state and the one road every evaluation takes. Handlers
+// enter it at different steps; each step overwrites what the ones before it
+// wrote into the window.
+//
+//   Dateien_Suchen       a side's directory, read once in the system's order,
+//        |               kept when a name matches the side's masks; the JPG
+//        |               side may drop names without a digit before a period
+//        v
+//   Basisnamen_JPG/RAW   one entry per base name in a hash table by comparison
+//        |               key (upper case, then collation); each path knows its
+//        |               entry. Names are compared, never sorted, here.
+//        v
+//   Vergleichen          the count hint; the cleaned side's names without a
+//        |               partner become Kandidaten, sorted (only they are
+//        |               shown); the guard counts the FILES of those names,
+//        |               against half the side, before anything is armed
+//        v
+//   Loeschliste_Bilden   the files whose base name is a candidate byte for
+//        |               byte, grouped by candidate; remembers the directory
+//        |               they were listed from (mount, device, inode)
+//        v
+//   Loeschen             reads the partner side again and keeps every picture
+//        |               whose partner is back; removes each file relative to
+//        |               the very directory that was listed, or none at all
+//        v
+//   Neu_Einlesen         the cleaned side read again, its names rebuilt, then
+//                        Loeschliste_Bilden with the PREVIOUS Kandidaten, then
+//                        Vergleichen
+//
+// Why the delete list is first built from the previous candidates (after a
+// deletion, a poll or a mode switch): what it finds is what is left of the
+// list the user saw, the removals that failed. When nothing is left, that
+// step hides a shown list box, which the evaluation after it never does when
+// it arms the button again; so a list box stays on screen only while
+// something it showed is still there. Vergleichen then replaces the list.
+
 #include "Basisnamenliste.h"
 #include "Fensteroperationen.h"
 #include "ListDirectory.h"

@@ -16,16 +16,12 @@ cd "$(dirname "$0")/.."
 sizes="${RJL_BENCH_SIZES:-10000 100000 1000000}"
 build_dir="${RJL_BENCH_BUILD:-build-bench}"
 
-# Compilers, Google Test's neighbours, GTK for the list-fill figure and the
-# de_DE.UTF-8 locale the name comparison is measured under.
+# Compilers, GTK for the list-fill figure and the de_DE.UTF-8 locale the
+# name comparison is measured under.
 bash scripts/install-deps.sh
 
-with_window=OFF
-if pkg-config --exists gtk+-2.0 2>/dev/null && [ -f window/CMakeLists.txt ] && grep -q add_library window/CMakeLists.txt; then
-    with_window=ON
-fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRJL_BUILD_BENCHMARKS=ON \
-    -DRJL_BUILD_TESTS=OFF -DRJL_BUILD_WINDOW="$with_window" >/dev/null
+    -DRJL_BUILD_TESTS=OFF -DRJL_BUILD_WINDOW=ON >/dev/null
 cmake --build "$build_dir" --target rjl_bench
 bench="$build_dir/bench/rjl_bench"
 
@@ -54,12 +50,8 @@ for n in $sizes; do
     trees+=("$work/$n")
 done
 
-fill=()
-if [ "$with_window" = ON ]; then
-    fill=(--fill 100000)
-fi
-run=("$bench" run --locales C.UTF-8,de_DE.UTF-8 "${fill[@]}" "$@" "${trees[@]}")
-if [ "$with_window" = ON ] && [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+run=("$bench" run --locales C.UTF-8,de_DE.UTF-8 --fill 100000 "$@" "${trees[@]}")
+if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a "${run[@]}"
 else
     "${run[@]}"

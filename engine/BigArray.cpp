@@ -1,8 +1,7 @@
-#include "BigBufferAllocator.h"
+#include "BigArray.h"
 
 #include <cstdint>
 #include <cstring>
-#include <malloc.h>
 #include <sys/mman.h>
 
 namespace {
@@ -11,8 +10,6 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // From this size on a buffer is mapped on its own: rounding it up to whole
 // huge pages wastes at most a quarter of it, and less as it grows.
 constexpr std::size_t kBigFrom = 4 * kHugePage;
-// Free memory at the top of the heap up to this much stays with the process.
-constexpr int kHeapKept = 64 << 20;
 
 std::size_t Rounded(std::size_t bytes)
 {
@@ -48,12 +45,6 @@ void* Aligned_Range(std::size_t size)
 
 } // namespace
 
-void TuneHeap()
-{
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kBigFrom));
-    mallopt(M_TRIM_THRESHOLD, kHeapKept);
-}
-
 void* Allocate(std::size_t bytes)
 {
     if (bytes < kBigFrom)
@@ -80,14 +71,6 @@ void* Grow(void* p, std::size_t old_bytes, std::size_t new_bytes, std::size_t ke
     std::memcpy(q, p, keep);
     Release(p, old_bytes);
     return q;
-}
-
-void* AllocateZeroed(std::size_t bytes)
-{
-    void* p = Allocate(bytes);
-    if (bytes < kBigFrom)
-        std::memset(p, 0, bytes);
-    return p;
 }
 
 void Release(void* p, std::size_t bytes) noexcept
