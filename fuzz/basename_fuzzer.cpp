@@ -4,6 +4,7 @@
 // equal names in path order, and find every name it was built from.
 
 #include "Basisnamenliste.h"
+#include "FuzzInput.h"
 #include "NameKey.h"
 #include "Reference.h"
 #include "StringList.h"
@@ -27,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    fuzzref::UseLocale(data[0]);
+    fuzzinput::UseLocale(data[0]);
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::vector<std::string_view> paths = fuzzref::SplitAtNul(input, 48);
+    const std::vector<std::string_view> paths = fuzzinput::SplitAtNul(input, 48);
     // Paths never hold a NUL byte.
     if (paths.back().find('\0') != std::string_view::npos)
         return 0;
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string_view path : paths) {
         list.Add(path);
         std::string base;
-        const bool has = fuzzref::BaseName(path, base);
+        const bool has = reference::Basisname(path, base);
         std::string_view engine_base;
         if (Basisname(path, engine_base) != has || (has && engine_base != base))
             Fail("base name differs", path);
@@ -47,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         bool seen = false;
         for (const std::string& kept : expected)
-            seen = seen || fuzzref::CompareNames(kept, base) == 0;
+            seen = seen || reference::CompareNames(kept, base) == 0;
         if (!seen)
             expected.push_back(base);
     }
     // Insertion sort: no assumption about the comparison beyond the one the
     // engine must meet anyway.
     for (std::size_t i = 1; i < expected.size(); ++i)
-        for (std::size_t j = i; j > 0 && fuzzref::CompareNames(expected[j - 1], expected[j]) > 0; --j)
+        for (std::size_t j = i; j > 0 && reference::CompareNames(expected[j - 1], expected[j]) > 0; --j)
             std::swap(expected[j - 1], expected[j]);
 
     const NameKeyMaker keys;
@@ -70,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::string_view path : paths) {
         std::string base;
-        if (!fuzzref::BaseName(path, base))
+        if (!reference::Basisname(path, base))
             continue;
         bool present = false;
         for (const std::string& name : expected)
-            present = present || fuzzref::CompareNames(name, base + "\x01") == 0;
+            present = present || reference::CompareNames(name, base + "\x01") == 0;
         if ((names.Finden(base + "\x01") != Basisnamenliste::Kein_Eintrag) != present)
             Fail("lookup of an absent name disagrees", base);
     }

@@ -1,22 +1,21 @@
 // Random hostile directory pairs, each judged twice: by the engine and by the
-// plain reference model in this directory. The delete lists must agree entry
+// plain reference model in tests/reference. The delete lists must agree entry
 // for entry and in order, and deleting must remove exactly the listed entries.
 //
 // RJL_DIFF_SEEDS=n runs n trees per locale (default below, sized for CI);
 // RJL_DIFF_SEED=s runs only tree s, as printed by a failure.
 
-#include "DiskSnapshot.h"
+#include "Gebietsschema.h"
 #include "HostileTree.h"
-#include "RecordingWindow.h"
+#include "Protokollfenster.h"
 #include "ReferenceModel.h"
-#include "TempTree.h"
+#include "Sandbox.h"
 
 #include "Texte.h"
 #include "Vergleichszustand.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -35,16 +34,6 @@ struct Totals {
     std::uint64_t guard_trips = 0;
     std::uint64_t file_count_trips = 0;
     std::uint64_t later_rounds = 0;
-};
-
-class LocaleScope {
-public:
-    explicit LocaleScope(const char* name) : ok_(std::setlocale(LC_ALL, name) != nullptr) {}
-    ~LocaleScope() { std::setlocale(LC_ALL, "C"); }
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
 };
 
 std::string Show(const std::vector<std::string>& paths)
@@ -82,15 +71,15 @@ void ChooseDirectories(Vergleichszustand& z, const HostileTree& tree, std::mt199
 
 void CheckTree(std::uint64_t seed, Totals& totals)
 {
-    TempTree temp;
+    Sandbox sandbox;
     // Every tenth tree orphans most pictures, so the guard gets its share;
     // every fifth orphans about half, near the guard's boundary.
     const double orphan_share = seed % 10 == 9 ? 0.85 : seed % 5 == 3 ? 0.5 : 0.3;
-    const HostileTree tree = MakeHostileTree(temp.Root(), seed, orphan_share);
+    const HostileTree tree = MakeHostileTree(sandbox.Wurzel(), seed, orphan_share);
     ++totals.trees;
     totals.names += tree.names_made;
 
-    RecordingWindow window;
+    Protokollfenster window;
     Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
     std::mt19937_64 rng(seed * 7919 + 1);
     ChooseDirectories(z, tree, rng);
@@ -104,16 +93,16 @@ void CheckTree(std::uint64_t seed, Totals& totals)
 
         EXPECT_EQ(z.Liste_JPG.ToVector(), expected.jpg_files) << Show(z.Liste_JPG.ToVector());
         EXPECT_EQ(z.Liste_RAW.ToVector(), expected.raw_files) << Show(z.Liste_RAW.ToVector());
-        EXPECT_EQ(window.Caption(Steuerelement::Label_Hinweis) == Texte::Bitte_Verzeichnisse_Waehlen,
+        EXPECT_EQ(window.beschriftung[Steuerelement::Label_Hinweis] == Texte::Bitte_Verzeichnisse_Waehlen,
                   expected.side_empty);
-        EXPECT_EQ(window.Caption(Steuerelement::Label_Loeschen) == Texte::Nicht_Passende_Verzeichnisse,
+        EXPECT_EQ(window.beschriftung[Steuerelement::Label_Loeschen] == Texte::Nicht_Passende_Verzeichnisse,
                   expected.guard_tripped);
         totals.guard_trips += expected.guard_tripped ? 1 : 0;
         totals.file_count_trips += expected.only_files_trip ? 1 : 0;
 
         // What the delete button would remove: the list it is armed with,
         // which is also what a shown list box is refilled with after a pass.
-        const bool armed = window.Enabled(Steuerelement::Button_Loesch);
+        const bool armed = window.aktiviert[Steuerelement::Button_Loesch];
         EXPECT_EQ(armed, !expected.delete_list.empty());
         EXPECT_EQ(static_cast<std::size_t>(z.Zahl_Loesch), z.Loeschliste.Count());
         EXPECT_EQ(z.Loeschliste.ToVector(), expected.delete_list)
@@ -123,26 +112,28 @@ void CheckTree(std::uint64_t seed, Totals& totals)
 
         totals.listed += expected.delete_list.size();
         totals.later_rounds += round > 0 ? 1 : 0;
-        const DiskSnapshot before = TakeSnapshot(temp.Root());
-        const std::size_t boxes_before = window.boxes.size();
+        const Sandbox::Bestand before = sandbox.Bestand_Aufnehmen();
+        const std::size_t boxes_before = window.meldungen.size();
         z.Loeschen();
-        const SnapshotDiff diff = Compare(before, TakeSnapshot(temp.Root()));
+        const Unterschied diff = Unterschied_Zwischen(before, sandbox.Bestand_Aufnehmen());
 
         // The result box comes first; the evaluation after the re-read may
         // add the guard's warning.
-        ASSERT_GT(window.boxes.size(), boxes_before);
-        EXPECT_EQ(window.boxes[boxes_before].title, Texte::Titel_Ergebnis);
-        EXPECT_EQ(window.boxes[boxes_before].text,
+        ASSERT_GT(window.meldungen.size(), boxes_before);
+        EXPECT_EQ(window.meldungen[boxes_before].titel, Texte::Titel_Ergebnis);
+        EXPECT_EQ(window.meldungen[boxes_before].text,
                   Texte::Loesch_Ergebnis(static_cast<std::int32_t>(expected.delete_list.size()), 0));
-        const std::set<std::string> listed(expected.delete_list.begin(), expected.delete_list.end());
-        EXPECT_EQ(diff.removed, listed);
-        EXPECT_TRUE(diff.added.empty());
-        EXPECT_TRUE(diff.changed.empty());
+        std::set<std::string> listed;
+        for (const std::string& path : expected.delete_list)
+            listed.insert(path.substr(sandbox.Wurzel().size() + 1));
+        EXPECT_EQ(diff.weg, listed);
+        EXPECT_TRUE(diff.neu.empty());
+        EXPECT_TRUE(diff.geaendert.empty());
         for (const std::string& target : tree.link_targets) {
             struct stat st;
             EXPECT_EQ(lstat(target.c_str(), &st), 0) << "link target lost: " << Printable(target);
         }
-        totals.deleted += diff.removed.size();
+        totals.deleted += diff.weg.size();
     }
 }
 
@@ -156,8 +147,8 @@ class Differential : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Differential, EngineDeletesExactlyWhatTheReferenceLists)
 {
-    const LocaleScope locale(GetParam());
-    ASSERT_TRUE(locale.ok()) << "locale " << GetParam() << " is missing; scripts/install-deps.sh generates it";
+    const Gebietsschema locale(GetParam());
+    ASSERT_TRUE(locale.Ok()) << "locale " << GetParam() << " is missing; scripts/install-deps.sh generates it";
 
     std::uint64_t first = 1;
     std::uint64_t count = FromEnvironment("RJL_DIFF_SEEDS", kDefaultSeeds);

@@ -4,8 +4,10 @@
 // name comparison prescribes. These pairs were found by the name fuzzer; the
 // expected order is always taken from strcoll itself.
 
-#include "RecordingWindow.h"
-#include "TempTree.h"
+#include "Gebietsschema.h"
+#include "Protokollfenster.h"
+#include "Reference.h"
+#include "Sandbox.h"
 
 #include "Basisnamenliste.h"
 #include "NameKey.h"
@@ -13,12 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,13 +25,6 @@ struct Pair {
     std::string second;
 };
 
-void Touch(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    close(fd);
-}
-
 void PrintTo(const Pair& p, std::ostream* os)
 {
     *os << p.name;
@@ -42,20 +32,18 @@ void PrintTo(const Pair& p, std::ostream* os)
 
 class NameOrder : public ::testing::TestWithParam<Pair> {
 protected:
-    void SetUp() override { ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr); }
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+    void SetUp() override { ASSERT_TRUE(deutsch_.Ok()) << "de_DE.UTF-8 is not installed"; }
 
     // The two names in the order strcoll gives their upper-cased forms.
     std::pair<std::string, std::string> ByStrcoll() const
     {
-        const NameKeyMaker maker;
-        std::string a, b;
-        maker.UpperCase(GetParam().first, a);
-        maker.UpperCase(GetParam().second, b);
-        if (std::strcoll(a.c_str(), b.c_str()) <= 0)
+        if (reference::CompareNames(GetParam().first, GetParam().second) <= 0)
             return {GetParam().first, GetParam().second};
         return {GetParam().second, GetParam().first};
     }
+
+private:
+    Gebietsschema deutsch_{"de_DE.UTF-8"};
 };
 
 TEST_P(NameOrder, BaseNameListFollowsStrcoll)
@@ -74,20 +62,18 @@ TEST_P(NameOrder, BaseNameListFollowsStrcoll)
 
 TEST_P(NameOrder, DeleteListFollowsStrcollAndPairingStaysRight)
 {
-    TempTree temp;
-    const std::string jpg = temp.Root() + "/jpg", raw = temp.Root() + "/raw";
-    ASSERT_EQ(mkdir(jpg.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(raw.c_str(), 0755), 0);
+    Sandbox sandbox;
     // Both names orphaned, and each also present as a partnered pair with a
     // suffix, so that a wrong order on either list would show.
     for (const std::string& name : {GetParam().first, GetParam().second}) {
-        Touch(raw + "/" + name + ".CR3");
+        sandbox.Anlegen(Datei("raw/" + name + ".CR3"));
         for (const char* suffix : {"0", "1"}) {
-            Touch(raw + "/" + name + suffix + ".CR3");
-            Touch(jpg + "/" + name + suffix + ".jpg");
+            sandbox.Anlegen(Datei("raw/" + name + suffix + ".CR3"));
+            sandbox.Anlegen(Datei("jpg/" + name + suffix + ".jpg"));
         }
     }
-    RecordingWindow window;
+    const std::string jpg = sandbox.Pfad("jpg"), raw = sandbox.Pfad("raw");
+    Protokollfenster window;
     Vergleichszustand z(window);
     z.Ziffernfilter = false;
     z.Verzeichnis_Gewaehlt(false, jpg);

@@ -1,9 +1,7 @@
 #include "Paar.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <gmock/gmock.h>
-#include <ostream>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -33,24 +31,19 @@ protected:
         Beide_Waehlen();
         ASSERT_EQ(zustand->Zahl_Loesch, 3);
     }
-
-    // What the tree should hold afterwards: everything but `weg`.
-    std::vector<std::string> Ohne(std::vector<std::string> bestand, const std::vector<std::string>& weg)
-    {
-        for (const auto& w : weg)
-            bestand.erase(std::remove(bestand.begin(), bestand.end(), w), bestand.end());
-        return bestand;
-    }
 };
 
 TEST_F(Loeschen, RemovesExactlyTheListedFilesThenReReadsTheSide)
 {
-    const auto vorher = sandbox.Bestand();
+    const auto vorher = sandbox.Bestand_Aufnehmen();
     zustand->Loeschen();
 
     EXPECT_THAT(fenster.meldungen, ElementsAre(Meldung{"Ergebnis", "3 Dateien gelöscht, 0 Fehler"}));
     EXPECT_THAT(pausen, ElementsAre(1u)) << "the pause comes after the box is closed";
-    EXPECT_EQ(sandbox.Bestand(), Ohne(vorher, {"RAW/IMG_11.CR3", "RAW/IMG_12.CR3", "RAW/IMG_13.CR3"}));
+    const Unterschied u = Unterschied_Zwischen(vorher, sandbox.Bestand_Aufnehmen());
+    EXPECT_THAT(u.weg, ElementsAre("RAW/IMG_11.CR3", "RAW/IMG_12.CR3", "RAW/IMG_13.CR3"));
+    EXPECT_THAT(u.neu, IsEmpty());
+    EXPECT_THAT(u.geaendert, IsEmpty());
     EXPECT_EQ(Text(S::Label_RAWZahl), "10");
     EXPECT_EQ(Text(S::Label_Hinweis), "Gleich viele Dateien in JPG und RAW");
     Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
@@ -68,77 +61,8 @@ TEST_F(Loeschen, RemovesALinkAndLeavesItsTarget)
     EXPECT_TRUE(sandbox.Existiert("woanders/IMG_50.CR3"));
 }
 
-struct Stoerung {
-    const char* titel;
-    std::function<void(Sandbox&)> vorher;    // what happens to the tree while the list is shown
-    std::string ergebnis;
-    std::vector<std::string> weg;           // entries gone afterwards ('@' marks a link)
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Stoerung& f, std::ostream* os)
-{
-    *os << f.titel;
-}
-
-class LoeschenMitStoerung : public Loeschen, public ::testing::WithParamInterface<Stoerung> {};
-
-TEST_P(LoeschenMitStoerung, CountsFailuresAndTouchesNothingUnlisted)
-{
-    const Stoerung& f = GetParam();
-    f.vorher(sandbox);
-    const auto vorher = sandbox.Bestand();
-    zustand->Loeschen();
-
-    ASSERT_FALSE(fenster.meldungen.empty());
-    EXPECT_EQ(fenster.meldungen.front(), (Meldung{"Ergebnis", f.ergebnis}));
-    EXPECT_EQ(sandbox.Bestand(), Ohne(vorher, f.weg));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, LoeschenMitStoerung,
-    ::testing::Values(
-        Stoerung{"ListedFileVanished", [](Sandbox& s) { std::remove(s.Pfad("RAW/IMG_12.CR3").c_str()); },
-                 "2 Dateien gelöscht, 1 Fehler", {"RAW/IMG_11.CR3", "RAW/IMG_13.CR3"}},
-        Stoerung{"ListedFileReplacedByADirectory",
-                 [](Sandbox& s) {
-                     std::remove(s.Pfad("RAW/IMG_12.CR3").c_str());
-                     s.Anlegen({Verz("RAW/IMG_12.CR3"), Datei("RAW/IMG_12.CR3/inhalt")});
-                 },
-                 "2 Dateien gelöscht, 1 Fehler", {"RAW/IMG_11.CR3", "RAW/IMG_13.CR3"}},
-        Stoerung{"ListedFileTurnedIntoALink",
-                 [](Sandbox& s) {
-                     std::remove(s.Pfad("RAW/IMG_12.CR3").c_str());
-                     s.Anlegen({Verz("ziel"), Datei("ziel/bild"), Link("RAW/IMG_12.CR3", "../ziel/bild")});
-                 },
-                 "3 Dateien gelöscht, 0 Fehler", {"RAW/IMG_11.CR3", "RAW/IMG_12.CR3@", "RAW/IMG_13.CR3"}},
-        // A card swapped in the same reader, a folder renamed and made anew,
-        // a link put in its place: the same names in another directory.
-        Stoerung{"CleanedDirectoryRenamedAndMadeAnew",
-                 [](Sandbox& s) {
-                     std::rename(s.Pfad("RAW").c_str(), s.Pfad("RAW.alt").c_str());
-                     s.Anlegen({Verz("RAW"), Datei("RAW/IMG_11.CR3"), Datei("RAW/IMG_12.CR3"), Datei("RAW/IMG_13.CR3")});
-                 },
-                 "0 Dateien gelöscht, 3 Fehler", {}},
-        Stoerung{"CleanedDirectoryReplacedByALink",
-                 [](Sandbox& s) {
-                     std::rename(s.Pfad("RAW").c_str(), s.Pfad("RAW.alt").c_str());
-                     s.Anlegen({Verz("anders"), Datei("anders/IMG_11.CR3"), Datei("anders/IMG_12.CR3"),
-                                Datei("anders/IMG_13.CR3"), Link("RAW", "anders")});
-                 },
-                 "0 Dateien gelöscht, 3 Fehler", {}},
-        Stoerung{"PartnerReappeared", [](Sandbox& s) { s.Datei("JPG/img_12.jpg"); }, "2 Dateien gelöscht, 1 Fehler",
-                 {"RAW/IMG_11.CR3", "RAW/IMG_13.CR3"}},
-        Stoerung{"PartnerDirectoryVanished",
-                 [](Sandbox& s) { std::rename(s.Pfad("JPG").c_str(), s.Pfad("JPG.weg").c_str()); },
-                 "0 Dateien gelöscht, 3 Fehler", {}},
-        Stoerung{"PartnerDirectoryEmptied",
-                 [](Sandbox& s) {
-                     for (int i = 1; i <= 10; ++i)
-                         std::remove(s.Pfad("JPG/IMG_" + std::to_string(i) + ".JPG").c_str());
-                 },
-                 "0 Dateien gelöscht, 3 Fehler", {}}),
-    [](const auto& info) { return std::string(info.param.titel); });
+// Deletion while the tree changes under the shown list is tabled with the
+// other faults in tests/faults, which runs without root rights.
 
 TEST_F(Paar, SwappedCardUnderTheSamePathLosesNothing)
 {

@@ -1,47 +1,15 @@
 #include "Basisnamenliste.h"
 #include "NameKey.h"
 #include "Paar.h"
+#include "Reference.h"
 
 #include <algorithm>
-#include <cstring>
-#include <cwchar>
-#include <cwctype>
 #include <gmock/gmock.h>
 #include <ostream>
 
 using ::testing::ElementsAre;
 
 namespace {
-
-// The comparison as written down: upper-case every character with towupper,
-// then strcoll. Keys must give the same answers.
-int Strcoll_Grossbuchstaben(const std::string& a, const std::string& b)
-{
-    auto gross = [](const std::string& s) {
-        std::string out;
-        std::mbstate_t st{};
-        for (std::size_t i = 0; i < s.size();) {
-            wchar_t wc;
-            const std::size_t n = std::mbrtowc(&wc, s.data() + i, s.size() - i, &st);
-            if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
-                out.push_back(s[i++]);
-                st = std::mbstate_t{};
-                continue;
-            }
-            char buf[MB_LEN_MAX];
-            std::mbstate_t st2{};
-            const std::size_t m = std::wcrtomb(buf, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wc))), &st2);
-            if (m == static_cast<std::size_t>(-1))
-                out.push_back('?');
-            else
-                out.append(buf, m);
-            i += n;
-        }
-        return out;
-    };
-    const int c = std::strcoll(gross(a).c_str(), gross(b).c_str());
-    return (c > 0) - (c < 0);
-}
 
 int Schluesselvergleich(const std::string& a, const std::string& b)
 {
@@ -79,7 +47,7 @@ TEST_P(Namensvergleich, KeysAgreeWithUpperCaseAndStrcoll)
     if (f.erwartet != kBeliebig) {
         EXPECT_EQ(Schluesselvergleich(f.a, f.b), f.erwartet);
     }
-    EXPECT_EQ(Schluesselvergleich(f.a, f.b), Strcoll_Grossbuchstaben(f.a, f.b));
+    EXPECT_EQ(Schluesselvergleich(f.a, f.b), reference::CompareNames(f.a, f.b));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +137,7 @@ TEST(Basisnamenliste, LongSharedBeginningsKeepTheComparisonOrder)
 
         std::vector<std::string> erwartet = namen;
         std::sort(erwartet.begin(), erwartet.end(),
-                  [](const std::string& a, const std::string& b) { return Strcoll_Grossbuchstaben(a, b) < 0; });
+                  [](const std::string& a, const std::string& b) { return reference::CompareNames(a, b) < 0; });
         Basisnamenliste liste, andere;
         liste.Aufbauen(pfade, NameKeyMaker());
         andere.Aufbauen(partner, NameKeyMaker());
@@ -206,7 +174,7 @@ TEST(Basisnamenliste, LargeListsKeepTheFirstOfCaseVariants)
         for (std::size_t k = 0; k < fehlend.size(); ++k) {
             ASSERT_EQ(fehlend[k].substr(0, 2), "Ä") << locale;
             if (k > 0) {
-                ASSERT_LT(Strcoll_Grossbuchstaben(fehlend[k - 1], fehlend[k]), 0) << locale;
+                ASSERT_LT(reference::CompareNames(fehlend[k - 1], fehlend[k]), 0) << locale;
             }
         }
     }

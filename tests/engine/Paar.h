@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Gebietsschema.h"
 #include "Protokollfenster.h"
 #include "Sandbox.h"
 #include "Vergleichszustand.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,19 +63,4 @@ protected:
     std::function<bool(int, const std::string&)> entfernen = Systemdienste::Standard().Entfernen;
     std::vector<std::size_t> pausen;   // number of boxes shown when each pause began
     std::unique_ptr<Vergleichszustand> zustand;
-};
-
-// Runs a test body under a locale and restores the previous one.
-class Gebietsschema {
-public:
-    explicit Gebietsschema(const char* name)
-        : alt_(std::setlocale(LC_ALL, nullptr)), ok_(std::setlocale(LC_ALL, name) != nullptr)
-    {
-    }
-    ~Gebietsschema() { std::setlocale(LC_ALL, alt_.c_str()); }
-    bool Ok() const { return ok_; }
-
-private:
-    std::string alt_;
-    bool ok_;
 };

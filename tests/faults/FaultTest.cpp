@@ -1,15 +1,17 @@
 // The world changes between showing the delete list and pressing the button:
-// directories vanish or lose their permissions, a partner comes back under
-// another spelling or through the digit filter's back door, a listed name
-// becomes a link to a directory. Each case checks the result box, what is
-// left on disk (nothing unlisted touched) and the window afterwards.
+// listed files vanish or turn into directories and links, directories vanish,
+// are made anew or lose their permissions, a partner comes back under another
+// spelling or through the digit filter's back door, another file system is
+// mounted over the cleaned directory. Each case checks the result box, what
+// is left on disk (nothing unlisted touched) and the window afterwards.
 //
 // Permission bits do not stop root, so main() below gives up root rights
 // before any test runs; the cases that need the bits check that they bind.
 
-#include "DiskSnapshot.h"
-#include "RecordingWindow.h"
-#include "TempTree.h"
+#include "Benutzer.h"
+#include "Gebietsschema.h"
+#include "Protokollfenster.h"
+#include "Sandbox.h"
 
 #include "Texte.h"
 #include "Vergleichszustand.h"
@@ -17,18 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
-#include <pwd.h>
 #include <sched.h>
 #include <set>
+#include <stdexcept>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,13 +39,6 @@ using S = Steuerelement;
 const std::string kNothing(Texte::Nichts_Zu_Loeschen);
 const std::string kNoFiles(Texte::Keine_Dateien_Zu_Loeschen);
 const std::string kChoose(Texte::Bitte_Verzeichnisse_Waehlen);
-
-void Touch(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
-    close(fd);
-}
 
 // Whether this process is held back by permission bits at all.
 bool PermissionBitsBind(const std::string& scratch)
@@ -68,7 +60,7 @@ struct Fault {
     bool digit_filter = true;
     const char* locale = "C";
     // Changes the tree while the list is shown; runs before the snapshot.
-    std::function<void(const std::string& root)> change;
+    std::function<void(Sandbox&)> change;
     // A directory (relative) and the mode it gets after the snapshot, until
     // the pass is over.
     const char* restrict_dir = nullptr;
@@ -83,27 +75,23 @@ struct Fault {
     std::string jpg_count;
 };
 
+const char* const kRawOrphanNames[] = {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"};
+
 // 8 pairs; orphans on the raw side: IMG_9, IMG_10, IMG_11, IMG_9a and
 // Bäume_3; on the JPG side: IMG_12, IMG_13. Well below the guard either way.
-void MakePair(const std::string& root)
+// An album outside both sides for links to point into.
+void MakePair(Sandbox& sandbox)
 {
-    ASSERT_EQ(mkdir((root + "/JPG").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((root + "/RAW").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((root + "/album").c_str(), 0755), 0);
-    Touch(root + "/album/inside.CR3");
-    for (int i = 1; i <= 8; ++i) {
-        Touch(root + "/JPG/IMG_" + std::to_string(i) + ".jpg");
-        Touch(root + "/RAW/IMG_" + std::to_string(i) + ".CR3");
-    }
-    for (const char* orphan : {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"})
-        Touch(root + "/RAW/" + orphan);
-    Touch(root + "/JPG/IMG_12.jpg");
-    Touch(root + "/JPG/IMG_13.jpg");
+    sandbox.Anlegen({Verz("JPG"), Verz("RAW"), Datei("album/inside.CR3"), Datei("JPG/IMG_12.jpg"),
+                     Datei("JPG/IMG_13.jpg")});
+    for (int i = 1; i <= 8; ++i)
+        sandbox.Anlegen({Datei("JPG/IMG_" + std::to_string(i) + ".jpg"), Datei("RAW/IMG_" + std::to_string(i) + ".CR3")});
+    for (const char* orphan : kRawOrphanNames)
+        sandbox.Datei(std::string("RAW/") + orphan);
 }
 
 const std::set<std::string> kRawOrphans = {"RAW/IMG_9.CR3", "RAW/IMG_10.CR3", "RAW/IMG_11.CR3", "RAW/IMG_9a.CR3",
                                            "RAW/B\xc3\xa4ume_3.CR3"};
-const std::set<std::string> kJpgOrphans = {"JPG/IMG_12.jpg", "JPG/IMG_13.jpg"};
 
 std::set<std::string> Without(std::set<std::string> all, const std::set<std::string>& kept)
 {
@@ -112,9 +100,14 @@ std::set<std::string> Without(std::set<std::string> all, const std::set<std::str
     return all;
 }
 
-void Rename(const std::string& root, const char* from, const char* to)
+void Rename(Sandbox& sandbox, const char* from, const char* to)
 {
-    ASSERT_EQ(std::rename((root + "/" + from).c_str(), (root + "/" + to).c_str()), 0);
+    ASSERT_EQ(std::rename(sandbox.Pfad(from).c_str(), sandbox.Pfad(to).c_str()), 0) << from;
+}
+
+void Remove(Sandbox& sandbox, const std::string& relative)
+{
+    ASSERT_EQ(std::remove(sandbox.Pfad(relative).c_str()), 0) << relative;
 }
 
 // Keeps failure messages to the row's name instead of its bytes.
@@ -128,60 +121,56 @@ class DeletionUnderFault : public ::testing::TestWithParam<Fault> {};
 TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
 {
     const Fault& f = GetParam();
-    TempTree temp;
-    const std::string& root = temp.Root();
-    if (f.restrict_dir != nullptr && !PermissionBitsBind(root))
+    Sandbox sandbox;
+    if (f.restrict_dir != nullptr && !PermissionBitsBind(sandbox.Wurzel()))
         GTEST_SKIP() << "permission bits do not bind for this process (uid " << geteuid()
                      << " with capabilities), and it could not give them up";
-    ASSERT_NE(std::setlocale(LC_ALL, f.locale), nullptr) << f.locale << " missing";
-    MakePair(root);
+    MakePair(sandbox);
+    const Gebietsschema locale(f.locale);
+    ASSERT_TRUE(locale.Ok()) << f.locale << " is not installed; scripts/install-deps.sh generates it";
 
-    RecordingWindow window;
+    Protokollfenster window;
     Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
     z.Ziffernfilter = f.digit_filter;
     z.Modus_RAW = f.raw_mode;
-    z.Verzeichnis_Gewaehlt(false, root + "/JPG");
-    z.Verzeichnis_Gewaehlt(true, root + "/RAW");
-    ASSERT_TRUE(window.Enabled(S::Button_Loesch));
+    z.Verzeichnis_Gewaehlt(false, sandbox.Pfad("JPG"));
+    z.Verzeichnis_Gewaehlt(true, sandbox.Pfad("RAW"));
+    ASSERT_TRUE(window.aktiviert[S::Button_Loesch]);
     std::set<std::string> listed;
     for (const std::string& path : z.Loeschliste.ToVector())
-        listed.insert(path.substr(root.size() + 1));
+        listed.insert(path.substr(sandbox.Wurzel().size() + 1));
 
     if (f.change)
-        f.change(root);
-    const DiskSnapshot before = TakeSnapshot(root);
+        f.change(sandbox);
+    const Sandbox::Bestand before = sandbox.Bestand_Aufnehmen();
     struct stat original {};
-    const std::string restricted = f.restrict_dir != nullptr ? root + "/" + f.restrict_dir : std::string();
+    const std::string restricted = f.restrict_dir != nullptr ? sandbox.Pfad(f.restrict_dir) : std::string();
     if (!restricted.empty()) {
         ASSERT_EQ(stat(restricted.c_str(), &original), 0);
         ASSERT_EQ(chmod(restricted.c_str(), f.restrict_mode), 0);
     }
-    window.boxes.clear();
+    window.meldungen.clear();
     z.Loeschen();
     if (!restricted.empty())
         chmod(restricted.c_str(), original.st_mode & 07777);
-    std::setlocale(LC_ALL, "C");
 
-    ASSERT_FALSE(window.boxes.empty());
-    EXPECT_EQ(window.boxes.front().title, Texte::Titel_Ergebnis);
-    EXPECT_EQ(window.boxes.front().text, f.result);
+    ASSERT_FALSE(window.meldungen.empty());
+    EXPECT_EQ(window.meldungen.front().titel, Texte::Titel_Ergebnis);
+    EXPECT_EQ(window.meldungen.front().text, f.result);
 
-    const SnapshotDiff diff = Compare(before, TakeSnapshot(root));
-    std::set<std::string> removed;
-    for (const std::string& path : diff.removed)
-        removed.insert(path.substr(root.size() + 1));
-    EXPECT_EQ(removed, f.removed);
-    for (const std::string& path : removed)
-        EXPECT_TRUE(listed.count(path)) << "removed but never listed: " << Printable(path);
-    EXPECT_TRUE(diff.added.empty());
-    EXPECT_TRUE(diff.changed.empty());
+    const Unterschied diff = Unterschied_Zwischen(before, sandbox.Bestand_Aufnehmen());
+    EXPECT_EQ(diff.weg, f.removed);
+    for (const std::string& path : diff.weg)
+        EXPECT_TRUE(listed.contains(path)) << "removed but never listed: " << Printable(path);
+    EXPECT_TRUE(diff.neu.empty());
+    EXPECT_TRUE(diff.geaendert.empty());
 
-    EXPECT_EQ(window.Caption(S::Label_Hinweis), f.hinweis);
-    EXPECT_EQ(window.Caption(S::Label_Loeschen), f.loeschen_label);
-    EXPECT_EQ(window.Caption(S::Button_Loesch), f.button);
-    EXPECT_EQ(window.Enabled(S::Button_Loesch), f.button != kNothing);
-    EXPECT_EQ(window.Caption(S::Label_RAWZahl), f.raw_count);
-    EXPECT_EQ(window.Caption(S::Label_JPGZahl), f.jpg_count);
+    EXPECT_EQ(window.beschriftung[S::Label_Hinweis], f.hinweis);
+    EXPECT_EQ(window.beschriftung[S::Label_Loeschen], f.loeschen_label);
+    EXPECT_EQ(window.beschriftung[S::Button_Loesch], f.button);
+    EXPECT_EQ(window.aktiviert[S::Button_Loesch], f.button != kNothing);
+    EXPECT_EQ(window.beschriftung[S::Label_RAWZahl], f.raw_count);
+    EXPECT_EQ(window.beschriftung[S::Label_JPGZahl], f.jpg_count);
 }
 
 Fault Row(const char* name)
@@ -196,10 +185,51 @@ std::vector<Fault> Faults()
     std::vector<Fault> rows;
     const std::string more_raw = "Mehr RAW Dateien als JPG Dateien";
     const std::string more_jpg = "Mehr JPG Dateien als RAW Dateien";
+    const std::string five_listed = "Es sind 5 RAW-Dateien zu löschen.";
+    const std::string delete_five = "5 RAW-Dateien löschen";
 
+    // A listed file goes, or another kind of entry takes its name: only
+    // that one fails, and a directory with or without content stays whole
+    // (rmdir would succeed on an empty one; unlink must not).
+    {
+        Fault f = Row("ListedFileVanished");
+        f.change = [](Sandbox& s) { Remove(s, "RAW/IMG_10.CR3"); };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "8", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    for (const auto& [name, content] : {std::pair{"ListedFileReplacedByAnEmptyDirectory", false},
+                                        std::pair{"ListedFileReplacedByADirectoryWithContent", true}}) {
+        Fault f = Row(name);
+        f.change = [content = content](Sandbox& s) {
+            Remove(s, "RAW/IMG_10.CR3");
+            s.Anlegen(Verz("RAW/IMG_10.CR3"));
+            if (content)
+                s.Datei("RAW/IMG_10.CR3/inside.CR3");
+        };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "8", f.jpg_count = "10";
+        rows.push_back(f);
+    }
+    // A listed name turned into a link: the link goes, what it pointed to
+    // stays whole.
+    for (const auto& [name, target] : {std::pair{"ListedFileTurnedIntoLinkToAFile", "../album/inside.CR3"},
+                                       std::pair{"ListedFileTurnedIntoLinkToADirectory", "../album"}}) {
+        Fault f = Row(name);
+        f.change = [target = target](Sandbox& s) {
+            Remove(s, "RAW/IMG_9.CR3");
+            s.Anlegen(Link("RAW/IMG_9.CR3", target));
+        };
+        f.result = "5 Dateien gelöscht, 0 Fehler";
+        f.removed = kRawOrphans;
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "8", f.jpg_count = "10";
+        rows.push_back(f);
+    }
     {
         Fault f = Row("CleanedDirectoryVanished");
-        f.change = [](const std::string& root) { Rename(root, "RAW", "RAW.gone"); };
+        f.change = [](Sandbox& s) { Rename(s, "RAW", "RAW.gone"); };
         f.result = "0 Dateien gelöscht, 5 Fehler";
         f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
         rows.push_back(f);
@@ -207,33 +237,33 @@ std::vector<Fault> Faults()
     // The same names in another directory under the same path: a card
     // swapped in the reader, a folder renamed and made anew, a link put in
     // its place. Nothing goes; the re-read shows the new directory.
-    const auto copy_of_the_card = [](const std::string& dir) {
-        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const auto copy_of_the_card = [](Sandbox& s, const std::string& dir) {
+        s.Anlegen(Verz(dir));
         for (int i = 1; i <= 11; ++i)
-            Touch(dir + "/IMG_" + std::to_string(i) + ".CR3");
-        Touch(dir + "/IMG_9a.CR3");
-        Touch(dir + "/B\xc3\xa4ume_3.CR3");
+            s.Datei(dir + "/IMG_" + std::to_string(i) + ".CR3");
+        s.Datei(dir + "/IMG_9a.CR3");
+        s.Datei(dir + "/B\xc3\xa4ume_3.CR3");
     };
     {
         Fault f = Row("CleanedDirectoryRenamedAndMadeAnew");
-        f.change = [copy_of_the_card](const std::string& root) {
-            Rename(root, "RAW", "RAW.old");
-            copy_of_the_card(root + "/RAW");
+        f.change = [copy_of_the_card](Sandbox& s) {
+            Rename(s, "RAW", "RAW.old");
+            copy_of_the_card(s, "RAW");
         };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.hinweis = more_raw, f.loeschen_label = "Es sind 5 RAW-Dateien zu löschen.", f.button = "5 RAW-Dateien löschen";
+        f.hinweis = more_raw, f.loeschen_label = five_listed, f.button = delete_five;
         f.raw_count = "13", f.jpg_count = "10";
         rows.push_back(f);
     }
     {
         Fault f = Row("CleanedDirectoryReplacedByALinkElsewhere");
-        f.change = [copy_of_the_card](const std::string& root) {
-            Rename(root, "RAW", "RAW.old");
-            copy_of_the_card(root + "/elsewhere");
-            ASSERT_EQ(symlink("elsewhere", (root + "/RAW").c_str()), 0);
+        f.change = [copy_of_the_card](Sandbox& s) {
+            Rename(s, "RAW", "RAW.old");
+            copy_of_the_card(s, "elsewhere");
+            s.Anlegen(Link("RAW", "elsewhere"));
         };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.hinweis = more_raw, f.loeschen_label = "Es sind 5 RAW-Dateien zu löschen.", f.button = "5 RAW-Dateien löschen";
+        f.hinweis = more_raw, f.loeschen_label = five_listed, f.button = delete_five;
         f.raw_count = "13", f.jpg_count = "10";
         rows.push_back(f);
     }
@@ -241,7 +271,7 @@ std::vector<Fault> Faults()
         Fault f = Row("CleanedDirectoryWriteProtected");
         f.restrict_dir = "RAW", f.restrict_mode = 0555;
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.hinweis = more_raw, f.loeschen_label = "Es sind 5 RAW-Dateien zu löschen.", f.button = "5 RAW-Dateien löschen";
+        f.hinweis = more_raw, f.loeschen_label = five_listed, f.button = delete_five;
         f.raw_count = "13", f.jpg_count = "10";
         rows.push_back(f);
     }
@@ -268,6 +298,8 @@ std::vector<Fault> Faults()
         f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
         rows.push_back(f);
     }
+    // Without a readable partner side no file can be shown to have lost its
+    // partner, so nothing goes.
     for (const auto& [name, mode] : {std::pair{"PartnerDirectoryLocked", mode_t{0}},
                                      std::pair{"PartnerDirectoryReadableButNotSearchable", mode_t{0444}},
                                      std::pair{"PartnerDirectorySearchableButNotReadable", mode_t{0333}}}) {
@@ -278,16 +310,33 @@ std::vector<Fault> Faults()
         rows.push_back(f);
     }
     {
+        Fault f = Row("PartnerDirectoryVanished");
+        f.change = [](Sandbox& s) { Rename(s, "JPG", "JPG.gone"); };
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "13", f.jpg_count = "0";
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("PartnerDirectoryEmptied");
+        f.change = [](Sandbox& s) {
+            for (const int i : {1, 2, 3, 4, 5, 6, 7, 8, 12, 13})
+                Remove(s, "JPG/IMG_" + std::to_string(i) + ".jpg");
+        };
+        f.result = "0 Dateien gelöscht, 5 Fehler";
+        f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "13", f.jpg_count = "0";
+        rows.push_back(f);
+    }
+    {
         Fault f = Row("PartnerDirectoryVanishedInJpgMode");
         f.raw_mode = false;
-        f.change = [](const std::string& root) { Rename(root, "RAW", "RAW.gone"); };
+        f.change = [](Sandbox& s) { Rename(s, "RAW", "RAW.gone"); };
         f.result = "0 Dateien gelöscht, 2 Fehler";
         f.hinweis = kChoose, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "0", f.jpg_count = "10";
         rows.push_back(f);
     }
     {
         Fault f = Row("PartnerBackInOtherLetterCase");
-        f.change = [](const std::string& root) { Touch(root + "/JPG/img_10.JPEG"); };
+        f.change = [](Sandbox& s) { s.Datei("JPG/img_10.JPEG"); };
         f.result = "4 Dateien gelöscht, 1 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
         f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "9", f.jpg_count = "11";
@@ -297,17 +346,16 @@ std::vector<Fault> Faults()
         // The re-check reads the JPG side as a search does, digit filter
         // included: a JPG the filter drops is no partner.
         Fault f = Row("PartnerBackButDroppedByTheDigitFilter");
-        f.change = [](const std::string& root) { Touch(root + "/JPG/IMG_9a.jpg"); };
+        f.change = [](Sandbox& s) { s.Datei("JPG/IMG_9a.jpg"); };
         f.result = "5 Dateien gelöscht, 0 Fehler";
         f.removed = kRawOrphans;
-        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing;
-        f.raw_count = "8", f.jpg_count = "10";
+        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "8", f.jpg_count = "10";
         rows.push_back(f);
     }
     {
         Fault f = Row("PartnerBackWithTheDigitFilterOff");
         f.digit_filter = false;
-        f.change = [](const std::string& root) { Touch(root + "/JPG/IMG_9a.jpg"); };
+        f.change = [](Sandbox& s) { s.Datei("JPG/IMG_9a.jpg"); };
         f.result = "4 Dateien gelöscht, 1 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/IMG_9a.CR3"});
         f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "9", f.jpg_count = "11";
@@ -321,9 +369,9 @@ std::vector<Fault> Faults()
                                        std::pair{"DottedIPartnerBackUnderTurkishLocale", "tr_TR.UTF-8"}}) {
         Fault f = Row(name);
         f.locale = locale;
-        f.change = [](const std::string& root) {
-            Touch(root + "/JPG/B\xc3\x84UME_3.jpg");
-            Touch(root + "/JPG/img_10.jpg");
+        f.change = [](Sandbox& s) {
+            s.Datei("JPG/B\xc3\x84UME_3.jpg");
+            s.Datei("JPG/img_10.jpg");
         };
         f.result = "3 Dateien gelöscht, 2 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/B\xc3\xa4ume_3.CR3", "RAW/IMG_10.CR3"});
@@ -333,36 +381,10 @@ std::vector<Fault> Faults()
     {
         Fault f = Row("RawPartnerBackInJpgMode");
         f.raw_mode = false;
-        f.change = [](const std::string& root) { Touch(root + "/RAW/img_12.dng"); };
+        f.change = [](Sandbox& s) { s.Datei("RAW/img_12.dng"); };
         f.result = "1 Dateien gelöscht, 1 Fehler";
         f.removed = {"JPG/IMG_13.jpg"};
         f.hinweis = more_raw, f.loeschen_label = kNoFiles, f.button = kNothing, f.raw_count = "14", f.jpg_count = "9";
-        rows.push_back(f);
-    }
-    {
-        // The link goes, the album it pointed to stays whole.
-        Fault f = Row("ListedFileTurnedIntoLinkToADirectory");
-        f.change = [](const std::string& root) {
-            ASSERT_EQ(unlink((root + "/RAW/IMG_9.CR3").c_str()), 0);
-            ASSERT_EQ(symlink("../album", (root + "/RAW/IMG_9.CR3").c_str()), 0);
-        };
-        f.result = "5 Dateien gelöscht, 0 Fehler";
-        f.removed = kRawOrphans;
-        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing;
-        f.raw_count = "8", f.jpg_count = "10";
-        rows.push_back(f);
-    }
-    {
-        // rmdir would succeed on an empty directory; unlink must not.
-        Fault f = Row("ListedFileReplacedByAnEmptyDirectory");
-        f.change = [](const std::string& root) {
-            ASSERT_EQ(unlink((root + "/RAW/IMG_10.CR3").c_str()), 0);
-            ASSERT_EQ(mkdir((root + "/RAW/IMG_10.CR3").c_str(), 0755), 0);
-        };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
-        f.hinweis = more_jpg, f.loeschen_label = kNoFiles, f.button = kNothing;
-        f.raw_count = "8", f.jpg_count = "10";
         rows.push_back(f);
     }
     return rows;
@@ -376,9 +398,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, DeletionUnderFault, ::testing::ValuesIn(Faults(
 // so the other cases keep running as the ordinary user they are.
 TEST(MountOverTheCleanedDirectory, DeletesNothing)
 {
-    TempTree temp;
-    const std::string root = temp.Root();
-    MakePair(root);
+    Sandbox sandbox;
+    MakePair(sandbox);
+    const std::string raw = sandbox.Pfad("RAW");
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     const pid_t child = fork();
@@ -407,35 +429,32 @@ TEST(MountOverTheCleanedDirectory, DeletesNothing)
             mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             finish(77, std::string("cannot set up the mount namespace: ") + std::strerror(errno));
 
-        std::setlocale(LC_ALL, "C");
-        RecordingWindow window;
+        Protokollfenster window;
         Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
-        z.Verzeichnis_Gewaehlt(false, root + "/JPG");
-        z.Verzeichnis_Gewaehlt(true, root + "/RAW");
+        z.Verzeichnis_Gewaehlt(false, sandbox.Pfad("JPG"));
+        z.Verzeichnis_Gewaehlt(true, raw);
         if (z.Zahl_Loesch != 5)
             finish(1, "expected 5 files listed before the mount");
-        if (mount("tmpfs", (root + "/RAW").c_str(), "tmpfs", 0, nullptr) != 0)
+        if (mount("tmpfs", raw.c_str(), "tmpfs", 0, nullptr) != 0)
             finish(77, std::string("cannot mount a tmpfs: ") + std::strerror(errno));
-        for (const char* name : {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"}) {
-            const int fd = open((root + "/RAW/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            if (fd < 0)
-                finish(1, "cannot fill the mounted directory");
-            close(fd);
+        try {
+            for (const char* name : kRawOrphanNames)
+                sandbox.Datei(std::string("RAW/") + name);
+        } catch (const std::exception& e) {
+            finish(1, std::string("cannot fill the mounted directory: ") + e.what());
         }
-        window.boxes.clear();
+        window.meldungen.clear();
         z.Loeschen();
         std::string why;
-        if (window.boxes.empty() || window.boxes.front().text != "0 Dateien gelöscht, 5 Fehler")
+        if (window.meldungen.empty() || window.meldungen.front().text != "0 Dateien gelöscht, 5 Fehler")
             why += "wrong result box; ";
-        for (const char* name : {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"}) {
-            if (access((root + "/RAW/" + name).c_str(), F_OK) != 0)
+        for (const char* name : kRawOrphanNames)
+            if (!sandbox.Existiert(std::string("RAW/") + name))
                 why += std::string("removed from the mounted directory: ") + name + "; ";
-        }
-        umount((root + "/RAW").c_str());
-        for (const char* name : {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"}) {
-            if (access((root + "/RAW/" + name).c_str(), F_OK) != 0)
+        umount(raw.c_str());
+        for (const char* name : kRawOrphanNames)
+            if (!sandbox.Existiert(std::string("RAW/") + name))
                 why += std::string("removed from the covered directory: ") + name + "; ";
-        }
         finish(why.empty() ? 0 : 1, why);
     }
     close(pipe_fds[1]);
@@ -452,30 +471,15 @@ TEST(MountOverTheCleanedDirectory, DeletesNothing)
     EXPECT_EQ(WEXITSTATUS(status), 0) << why;
 }
 
+} // namespace
+
 // Root reads and writes everywhere whatever the bits say. Give that up for
 // good before any test runs, so the permission cases test what an ordinary
 // user gets; a failure to do so shows up as a skip with its reason.
-void DropRootRights()
-{
-    if (geteuid() != 0)
-        return;
-    const passwd* nobody = getpwnam("nobody");
-    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
-    if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) {
-        std::perror("giving up root rights");
-        return;
-    }
-    // Changing the user makes the process non-dumpable, which would keep
-    // LeakSanitizer from inspecting it in the sanitizer build.
-    prctl(PR_SET_DUMPABLE, 1);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    DropRootRights();
+    if (const std::string why = Rootrechte_Abgeben(); !why.empty())
+        std::fprintf(stderr, "%s\n", why.c_str());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

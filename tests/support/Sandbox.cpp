@@ -1,13 +1,15 @@
 #include "Sandbox.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -16,33 +18,21 @@ void Fehler(const std::string& was, const std::string& pfad)
     throw std::runtime_error(was + " failed for " + pfad);
 }
 
-void Entfernen_Rekursiv(const std::string& pfad)
+// The one walk below a path, parents before their entries. With
+// `zugang_geben` every directory is first opened up for its owner, so a
+// test that locked one cannot keep the sandbox from going.
+void Durchlaufen(const std::string& pfad, const std::string& relativ, bool zugang_geben,
+                 const std::function<void(const std::string& relativ, const struct stat&)>& besuch)
 {
     struct stat st;
     if (lstat(pfad.c_str(), &st) != 0)
         return;
-    if (S_ISDIR(st.st_mode)) {
+    if (besuch && !relativ.empty())
+        besuch(relativ, st);
+    if (!S_ISDIR(st.st_mode))
+        return;
+    if (zugang_geben)
         chmod(pfad.c_str(), 0700);
-        if (DIR* d = opendir(pfad.c_str())) {
-            std::vector<std::string> namen;
-            while (const dirent* e = readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..")
-                    namen.push_back(n);
-            }
-            closedir(d);
-            for (const auto& n : namen)
-                Entfernen_Rekursiv(pfad + "/" + n);
-        }
-        rmdir(pfad.c_str());
-    } else {
-        unlink(pfad.c_str());
-    }
-}
-
-void Bestand_Sammeln(const std::string& wurzel, const std::string& relativ, std::vector<std::string>& out)
-{
-    const std::string pfad = relativ.empty() ? wurzel : wurzel + "/" + relativ;
     DIR* d = opendir(pfad.c_str());
     if (d == nullptr)
         return;
@@ -53,20 +43,8 @@ void Bestand_Sammeln(const std::string& wurzel, const std::string& relativ, std:
             namen.push_back(n);
     }
     closedir(d);
-    for (const auto& n : namen) {
-        const std::string r = relativ.empty() ? n : relativ + "/" + n;
-        struct stat st;
-        if (lstat((wurzel + "/" + r).c_str(), &st) != 0)
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            out.push_back(r + "/");
-            Bestand_Sammeln(wurzel, r, out);
-        } else if (S_ISLNK(st.st_mode)) {
-            out.push_back(r + "@");
-        } else {
-            out.push_back(r);
-        }
-    }
+    for (const std::string& n : namen)
+        Durchlaufen(pfad + "/" + n, relativ.empty() ? n : relativ + "/" + n, zugang_geben, besuch);
 }
 
 } // namespace
@@ -82,7 +60,9 @@ Sandbox::Sandbox()
 
 Sandbox::~Sandbox()
 {
-    Entfernen_Rekursiv(wurzel_);
+    Durchlaufen(wurzel_, "", true, nullptr);
+    std::error_code egal;
+    std::filesystem::remove_all(wurzel_, egal);
 }
 
 std::string Sandbox::Pfad(const std::string& relativ) const
@@ -98,7 +78,6 @@ void Sandbox::Anlegen(std::initializer_list<Eintrag> eintraege)
 
 void Sandbox::Anlegen(const Eintrag& e)
 {
-    // Parent directories are made on demand so tables stay short.
     for (std::size_t i = e.pfad.find('/'); i != std::string::npos; i = e.pfad.find('/', i + 1))
         mkdir(Pfad(e.pfad.substr(0, i)).c_str(), 0755);
     const std::string p = Pfad(e.pfad);
@@ -124,7 +103,7 @@ void Sandbox::Anlegen(const Eintrag& e)
 void Sandbox::Datei(const std::string& relativ, const std::string& inhalt)
 {
     const std::string p = Pfad(relativ);
-    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         Fehler("open", p);
     const ssize_t n = write(fd, inhalt.data(), inhalt.size());
@@ -145,15 +124,53 @@ bool Sandbox::Existiert(const std::string& relativ) const
     return lstat(Pfad(relativ).c_str(), &st) == 0;
 }
 
-std::vector<std::string> Sandbox::Bestand() const
+Sandbox::Bestand Sandbox::Bestand_Aufnehmen() const
 {
-    std::vector<std::string> out;
-    Bestand_Sammeln(wurzel_, "", out);
-    std::sort(out.begin(), out.end());
-    return out;
+    Bestand bestand;
+    Durchlaufen(wurzel_, "", false, [&](const std::string& relativ, const struct stat& st) {
+        Stand& s = bestand[relativ];
+        s.modus = st.st_mode;
+        s.inode = st.st_ino;
+        // A directory's size changes with its entries; what matters is below it.
+        s.groesse = S_ISDIR(st.st_mode) ? 0 : st.st_size;
+        if (S_ISLNK(st.st_mode)) {
+            std::vector<char> puffer(static_cast<std::size_t>(st.st_size) + 1);
+            const ssize_t n = readlink(Pfad(relativ).c_str(), puffer.data(), puffer.size());
+            if (n >= 0)
+                s.ziel.assign(puffer.data(), static_cast<std::size_t>(n));
+        }
+    });
+    return bestand;
 }
 
-bool Rechte_Wirkungslos()
+Unterschied Unterschied_Zwischen(const Sandbox::Bestand& vorher, const Sandbox::Bestand& nachher)
 {
-    return geteuid() == 0;
+    Unterschied u;
+    for (const auto& [pfad, stand] : vorher) {
+        const auto it = nachher.find(pfad);
+        if (it == nachher.end())
+            u.weg.insert(pfad);
+        else if (!(it->second == stand))
+            u.geaendert.insert(pfad);
+    }
+    for (const auto& [pfad, stand] : nachher)
+        if (!vorher.contains(pfad))
+            u.neu.insert(pfad);
+    return u;
+}
+
+std::string Printable(const std::string& bytes)
+{
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b > 0x7e) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            out += hex;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }

@@ -1,15 +1,13 @@
 #include "Reference.h"
 
 #include <climits>
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <locale.h>
+#include <vector>
 
-namespace fuzzref {
+namespace reference {
 
 namespace {
 
@@ -161,7 +159,27 @@ int CompareNames(std::string_view a, std::string_view b)
     return (c > 0) - (c < 0);
 }
 
-bool BaseName(std::string_view path, std::string& base)
+bool SameName(std::string_view a, std::string_view b)
+{
+    return CompareNames(a, b) == 0;
+}
+
+bool NameBefore(std::string_view a, std::string_view b)
+{
+    return CompareNames(a, b) < 0;
+}
+
+bool Partners(std::string_view a, std::string_view b)
+{
+    if (SameName(a, b))
+        return true;
+    const locale_t saved = uselocale(UnicodeLocale());
+    const bool same = UpperCase(a) == UpperCase(b);
+    uselocale(saved);
+    return same;
+}
+
+bool Basisname(std::string_view path, std::string& base)
 {
     std::string file(path);
     const std::size_t slash = file.rfind('/');
@@ -174,33 +192,4 @@ bool BaseName(std::string_view path, std::string& base)
     return true;
 }
 
-std::vector<std::string_view> SplitAtNul(std::string_view data, std::size_t limit)
-{
-    std::vector<std::string_view> pieces;
-    while (pieces.size() + 1 < limit) {
-        const std::size_t nul = data.find('\0');
-        if (nul == std::string_view::npos)
-            break;
-        pieces.push_back(data.substr(0, nul));
-        data.remove_prefix(nul + 1);
-    }
-    pieces.push_back(data);
-    return pieces;
-}
-
-const char* UseLocale(std::uint8_t selector)
-{
-    static const char* const names[] = {"C", "C.UTF-8", "de_DE.UTF-8"};
-    static int current = -1;
-    const int wanted = selector % 3;
-    if (wanted != current) {
-        if (std::setlocale(LC_ALL, names[wanted]) == nullptr) {
-            std::fprintf(stderr, "locale %s is missing; scripts/install-deps.sh generates it\n", names[wanted]);
-            std::abort();
-        }
-        current = wanted;
-    }
-    return names[wanted];
-}
-
-} // namespace fuzzref
+} // namespace reference

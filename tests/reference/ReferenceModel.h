@@ -6,8 +6,7 @@
 // A deliberately plain second implementation of "which files would go":
 // listing, masks, digit filter, base names, pairing, the plausibility guard
 // and the order of the delete list, written from the rules with sets and
-// loops and sharing no code with the engine. Slow on purpose: every
-// comparison calls strcoll on freshly upper-cased texts.
+// loops on top of the name rules in Reference.h. Slow on purpose.
 namespace reference {
 
 struct Setup {
@@ -31,11 +30,7 @@ struct Outcome {
 
 Outcome Evaluate(const Setup& setup);
 
-// The pieces, for tests that want to look at one of them.
+// The files of one side in directory order, as a search finds them.
 std::vector<std::string> ListSide(const std::string& dir, bool raw_side, bool digit_filter);
-bool SameName(const std::string& a, const std::string& b);
-// Partners: the same name, or the same upper case under Unicode's rules.
-bool Partners(const std::string& a, const std::string& b);
-bool NameBefore(const std::string& a, const std::string& b);
 
 } // namespace reference

@@ -5,12 +5,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 // A window that only remembers: the latest caption, enabled and visible state
-// of every control, and every message box in order. A box can run code while
-// it is "open", as a timer tick inside the real modal loop would.
+// of every control, and every message box in order, so a test reads the
+// window as the user would see it. A box can run code while it is "open", as
+// a timer tick inside the real modal loop would.
 class Protokollfenster : public Fensteroperationen {
 public:
     struct Meldung {
@@ -23,9 +25,11 @@ public:
     std::map<Steuerelement, bool> aktiviert;
     std::map<Steuerelement, bool> sichtbar;
     std::vector<Meldung> meldungen;
+    // Runs once, inside the next box.
     std::function<void()> waehrend_meldung;
 
-    // The designed state of the controls the engine touches.
+    // Starts from the designed state of the controls the engine touches, so
+    // a test sees what the engine leaves unchanged as the user would.
     Protokollfenster()
     {
         beschriftung[Steuerelement::Button_Loesch] = "nichts zu löschen";
