@@ -4,9 +4,9 @@
 // not depend on the locale.
 
 #include "Form1Fixture.h"
+#include "Gebietsschema.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -53,20 +53,6 @@ private:
     int fd_;
     bool gesetzt_ = false;
     std::string fehler_;
-};
-
-class Gebietsschema {
-public:
-    explicit Gebietsschema(const char* name)
-        : alt_(std::setlocale(LC_ALL, nullptr)), ok_(std::setlocale(LC_ALL, name) != nullptr)
-    {
-    }
-    ~Gebietsschema() { std::setlocale(LC_ALL, alt_.c_str()); }
-    bool Ok() const { return ok_; }
-
-private:
-    std::string alt_;
-    bool ok_;
 };
 
 TEST_F(Form1Test, GuardCountsTheFilesOfPicturesWithTwoRawFiles)
