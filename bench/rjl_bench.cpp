@@ -199,6 +199,8 @@ int FreshMain(const std::string& jpg, const std::string& raw, const std::string&
 {
     if (std::setlocale(LC_ALL, locale.c_str()) == nullptr)
         return 2;
+    // The figures go to the parent with '.' as the decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     const auto t0 = Clock::now();
     ReadEntries(jpg);
     ReadEntries(raw);

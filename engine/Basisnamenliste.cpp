@@ -1,8 +1,16 @@
 #include "Basisnamenliste.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
+
+namespace {
+
+// How many slots are asked for ahead of their use.
+constexpr std::size_t Gruppe = 16;
+
+} // namespace
 
 bool Basisname(std::string_view pfad, std::string_view& basisname)
 {
@@ -35,24 +43,54 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
     // Names are parts of the paths, so this is room enough, and room that is
     // never written costs no memory.
     namen_.Reserve(pfade.Count(), pfade.TextBytes());
+    hash_.reserve(pfade.Count());
     eintrag_von_datei_.assign(pfade.Count(), Kein_Eintrag);
 
-    std::string key, vorhanden_key;
+    // In groups: the keys of a group are made and its slots asked for, then
+    // its names entered while those slots arrive.
+    struct Offen {
+        std::size_t datei;
+        std::string_view name;
+        std::string key_puffer;
+        std::string_view key;
+        std::uint64_t hash;
+    };
+    std::array<Offen, Gruppe> offen;
+    std::string vorhanden_key;
+    for (std::size_t anfang = 0; anfang < pfade.Count(); anfang += Gruppe) {
+        std::size_t n = 0;
+        for (std::size_t i = anfang; i < std::min(pfade.Count(), anfang + Gruppe); ++i) {
+            Offen& o = offen[n];
+            if (!Basisname(pfade[i], o.name))
+                continue;
+            o.datei = i;
+            o.key = schluessel_.KeyView(o.name, o.key_puffer);
+            o.hash = HashBytes(o.key);
+            tafel_.Prefetch(o.hash);
+            ++n;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const Offen& o = offen[j];
+            const auto neu = static_cast<std::uint32_t>(namen_.Count());
+            const std::uint32_t e = tafel_.FindOrAdd(o.hash, neu, [&](std::uint32_t p) {
+                return namen_[p] == o.name || schluessel_.KeyView(namen_[p], vorhanden_key) == o.key;
+            });
+            if (e == neu) {
+                namen_.Add(o.name);
+                hash_.push_back(o.hash);
+            }
+            eintrag_von_datei_[o.datei] = e;
+        }
+    }
+}
+
+void Basisnamenliste::Zuordnen(const StringList& pfade)
+{
+    eintrag_von_datei_.assign(pfade.Count(), Kein_Eintrag);
     for (std::size_t i = 0; i < pfade.Count(); ++i) {
         std::string_view name;
-        if (!Basisname(pfade[i], name))
-            continue;
-        const std::string_view k = schluessel_.KeyView(name, key);
-        const std::uint64_t hash = HashBytes(k);
-        const auto neu = static_cast<std::uint32_t>(namen_.Count());
-        const std::uint32_t e = tafel_.FindOrAdd(hash, neu, [&](std::uint32_t p) {
-            return namen_[p] == name || schluessel_.KeyView(namen_[p], vorhanden_key) == k;
-        });
-        if (e == neu) {
-            namen_.Add(name);
-            hash_.push_back(hash);
-        }
-        eintrag_von_datei_[i] = e;
+        if (Basisname(pfade[i], name))
+            eintrag_von_datei_[i] = Finden(name);
     }
 }
 
@@ -105,7 +143,12 @@ bool Basisnamenliste::Hat_Partner(std::string_view name) const
 std::vector<std::uint32_t> Basisnamenliste::Fehlende(const Basisnamenliste& partner) const
 {
     std::vector<std::uint32_t> fehlend;
+    for (std::size_t e = 0; e < std::min(Count(), Gruppe); ++e)
+        partner.tafel_.Prefetch(hash_[e]);
     for (std::size_t e = 0; e < Count(); ++e) {
+        // The slot one group ahead is asked for while this one is looked at.
+        if (e + Gruppe < Count())
+            partner.tafel_.Prefetch(hash_[e + Gruppe]);
         const auto gleich = [&](std::uint32_t p) { return Gleich(namen_[e], partner.namen_[p]); };
         if (partner.tafel_.Find(hash_[e], gleich) == PositionTable::npos)
             fehlend.push_back(static_cast<std::uint32_t>(e));

@@ -27,16 +27,20 @@ public:
 
     void Clear();
     void Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel);
+    // Finds the entry of every path of `pfade` again, without adding names:
+    // for a list read again after the names were built.
+    void Zuordnen(const StringList& pfade);
 
     std::size_t Count() const { return namen_.Count(); }
     // The index-th name in sorted order.
     std::string_view operator[](std::size_t index) const;
     // A name by its entry, the place it was kept at.
     std::string_view Name(std::uint32_t eintrag) const { return namen_[eintrag]; }
-    // The entry that the datei-th path of the list this was built from
-    // belongs to, or Kein_Eintrag for a path without a period.
+    // The entry that the datei-th path of the list this was built from (or
+    // last assigned) belongs to, or Kein_Eintrag for a path without a period
+    // or, after Zuordnen, for a name that is not here.
     std::uint32_t Eintrag_Von_Datei(std::size_t datei) const { return eintrag_von_datei_[datei]; }
-    // How many paths the list was built from.
+    // How many paths the list was built from or last assigned.
     std::size_t Dateien() const { return eintrag_von_datei_.size(); }
 
     // The entry of the name that compares equal to `name`, or Kein_Eintrag.

@@ -42,6 +42,17 @@ public:
         n_ = other.n_;
     }
     BigArray& operator=(const BigArray&) = delete;
+    BigArray(BigArray&& other) noexcept
+        : p_(std::exchange(other.p_, nullptr)), n_(std::exchange(other.n_, 0)), cap_(std::exchange(other.cap_, 0))
+    {
+    }
+    BigArray& operator=(BigArray&& other) noexcept
+    {
+        std::swap(p_, other.p_);
+        std::swap(n_, other.n_);
+        std::swap(cap_, other.cap_);
+        return *this;
+    }
     ~BigArray()
     {
         if (p_ != nullptr)
@@ -59,6 +70,14 @@ public:
     const T* end() const noexcept { return p_ + n_; }
 
     void clear() noexcept { n_ = 0; }
+    // n copies of value, replacing the content.
+    void assign(std::size_t n, const T& value)
+    {
+        clear();
+        reserve(n);
+        std::fill(p_, p_ + n, value);
+        n_ = n;
+    }
     // Shrinks only; new elements come from push_back and append.
     void truncate(std::size_t n) noexcept
     {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "BigArray.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 // Mixes every byte into a 64-bit hash, eight bytes at a time: a million
 // short names are hashed per evaluation.
@@ -39,6 +40,11 @@ inline std::uint64_t HashBytes(std::string_view bytes)
 // million lookups. A slot holds the upper half of its item's hash and the
 // item's position + 1; 0 is an empty slot. The caller decides when two items
 // are equal, so a hash collision never makes two different items one.
+//
+// A million names spread over a table of tens of megabytes: nearly every
+// first look at a slot misses the caches and the address translation. The
+// slots lie in huge pages, and callers that look up many items ask for the
+// slots of the next few ahead (Prefetch), so that the misses overlap.
 class PositionTable {
 public:
     static constexpr std::uint32_t npos = 0xFFFFFFFF;
@@ -52,6 +58,12 @@ public:
             size *= 2;
         slots_.assign(size, 0);
         mask_ = size - 1;
+    }
+
+    void Prefetch(std::uint64_t hash) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(slots_.data() + (hash & mask_));
     }
 
     // The position of an item equal to the one hashed, or npos.
@@ -89,6 +101,6 @@ private:
     static constexpr std::uint64_t Tag = 0xFFFFFFFF00000000ULL;
     static std::uint32_t Position(std::uint64_t slot) { return static_cast<std::uint32_t>((slot & ~Tag) - 1); }
 
-    std::vector<std::uint64_t> slots_;
+    BigArray<std::uint64_t> slots_;
     std::size_t mask_ = 0;
 };

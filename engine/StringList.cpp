@@ -30,6 +30,12 @@ void StringList::AddStrings(const StringList& other)
 
 void StringList::AddSelected(const StringList& other, const std::vector<std::uint32_t>& indices)
 {
+    // Sized once: a delete list of a million paths would otherwise double
+    // its buffers a dozen times.
+    std::size_t bytes = data_.size();
+    for (const std::uint32_t i : indices)
+        bytes += other[i].size();
+    Reserve(Count() + indices.size(), bytes);
     for (const std::uint32_t i : indices)
         Add(other[i]);
 }

@@ -3,7 +3,6 @@
 #include "GroupStably.h"
 #include "MaskList.h"
 #include "NameKey.h"
-#include "PositionTable.h"
 #include "Texte.h"
 
 #include <algorithm>
@@ -106,7 +105,7 @@ struct Vergleichszustand::Seite {
     Steuerelement verzeichnis_label;
     Steuerelement zahl_label;
     DirectoryIdentity& kennung;
-    bool& namen_veraltet;
+    bool& zuordnung_veraltet;
 };
 
 Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste)
@@ -118,9 +117,9 @@ Vergleichszustand::Seite Vergleichszustand::Seite_Von(bool raw)
 {
     if (raw)
         return Seite{true, Verzeichnis_RAW, Liste_RAW, Zahl_RAW, Namen_RAW, Maske_RAW, false,
-                     Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl, kennung_raw_, namen_veraltet_raw_};
+                     Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl, kennung_raw_, zuordnung_veraltet_raw_};
     return Seite{false, Verzeichnis_JPG, Liste_JPG, Zahl_JPG, Namen_JPG, Maske_JPG, Ziffernfilter,
-                 Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl, kennung_jpg_, namen_veraltet_jpg_};
+                 Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl, kennung_jpg_, zuordnung_veraltet_jpg_};
 }
 
 DirectoryIdentity Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis,
@@ -136,13 +135,13 @@ DirectoryIdentity Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::strin
 void Vergleichszustand::Basisnamen_JPG()
 {
     Namen_JPG.Aufbauen(Liste_JPG, NameKeyMaker());
-    namen_veraltet_jpg_ = false;
+    zuordnung_veraltet_jpg_ = false;
 }
 
 void Vergleichszustand::Basisnamen_RAW()
 {
     Namen_RAW.Aufbauen(Liste_RAW, NameKeyMaker());
-    namen_veraltet_raw_ = false;
+    zuordnung_veraltet_raw_ = false;
 }
 
 void Vergleichszustand::Liste_Verbergen()
@@ -211,70 +210,76 @@ void Vergleichszustand::Vergleichen()
         return;
     }
 
-    Loeschliste_Bilden();
+    Loeschliste_Aus(seite, fehlend);
+}
+
+// A poll lists a side again without building its names anew; whoever needs
+// to know which name a path has then looks the paths up once.
+void Vergleichszustand::Zuordnung_Pruefen(const Seite& seite)
+{
+    if (seite.zuordnung_veraltet || seite.namen.Dateien() != seite.liste.Count()) {
+        seite.namen.Zuordnen(seite.liste);
+        seite.zuordnung_veraltet = false;
+    }
 }
 
 // The files of the side whose base names compare equal to a name without
-// partner. A poll may have listed the side again since its names were built;
-// then each file's name is looked up instead of taken from the build.
-std::size_t Vergleichszustand::Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend) const
+// partner.
+std::size_t Vergleichszustand::Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend)
 {
+    Zuordnung_Pruefen(seite);
     std::vector<bool> verwaist(seite.namen.Count(), false);
     for (const std::uint32_t e : fehlend)
         verwaist[e] = true;
-    const bool aus_dem_aufbau = !seite.namen_veraltet && seite.namen.Dateien() == seite.liste.Count();
     std::size_t anzahl = 0;
     for (std::size_t i = 0; i < seite.liste.Count(); ++i) {
-        std::uint32_t e = Basisnamenliste::Kein_Eintrag;
-        std::string_view name;
-        if (aus_dem_aufbau)
-            e = seite.namen.Eintrag_Von_Datei(i);
-        else if (Basisname(seite.liste[i], name))
-            e = seite.namen.Finden(name);
+        const std::uint32_t e = seite.namen.Eintrag_Von_Datei(i);
         if (e != Basisnamenliste::Kein_Eintrag && verwaist[e])
             ++anzahl;
     }
     return anzahl;
 }
 
-// The files whose base name is a candidate byte for byte, grouped by
-// candidate in one pass over the side and emitted candidate by candidate:
-// the order of a loop over candidates with an inner loop over the files,
-// without its quadratic cost. A group is named by the first candidate of its
-// name, so a name listed twice lists its files twice; an empty candidate
-// matches nothing.
+// Candidates that did not come from this evaluation's pairing (the previous
+// ones, or those of the other side after a mode switch) are found among the
+// side's names first.
 void Vergleichszustand::Loeschliste_Bilden()
 {
-    Loeschliste.Clear();
     const Seite seite = Seite_Von(Modus_RAW);
-    const StringList& dateien = seite.liste;
+    std::vector<std::uint32_t> eintraege(Kandidaten.Count());
+    for (std::size_t k = 0; k < Kandidaten.Count(); ++k)
+        eintraege[k] = seite.namen.Finden(Kandidaten[k]);
+    Loeschliste_Aus(seite, eintraege);
+}
 
-    PositionTable gruppe_von(Kandidaten.Count());
-    std::vector<std::uint32_t> gruppe_des_kandidaten(Kandidaten.Count(), PositionTable::npos);
-    for (std::size_t k = 0; k < Kandidaten.Count(); ++k) {
-        const std::string_view name = Kandidaten[k];
-        if (!name.empty())
-            gruppe_des_kandidaten[k] = gruppe_von.FindOrAdd(HashBytes(name), static_cast<std::uint32_t>(k),
-                                                            [&](std::uint32_t p) { return Kandidaten[p] == name; });
+// The files whose base name is a candidate byte for byte, in one pass over
+// the side through the entry each path belongs to, then candidate by
+// candidate: the order of a loop over candidates with an inner loop over the
+// files, without its quadratic cost. A name that only compares equal to a
+// candidate (another letter case) shares its entry but is not listed; an
+// empty candidate matches nothing.
+void Vergleichszustand::Loeschliste_Aus(const Seite& seite, const std::vector<std::uint32_t>& eintrag_des_kandidaten)
+{
+    Zuordnung_Pruefen(seite);
+    constexpr std::uint32_t Keiner = Basisnamenliste::Kein_Eintrag;
+    std::vector<std::uint32_t> kandidat_des_eintrags(seite.namen.Count(), Keiner);
+    for (std::size_t k = 0; k < eintrag_des_kandidaten.size(); ++k) {
+        const std::uint32_t e = eintrag_des_kandidaten[k];
+        if (e != Keiner && !Kandidaten[k].empty() && kandidat_des_eintrags[e] == Keiner)
+            kandidat_des_eintrags[e] = static_cast<std::uint32_t>(k);
     }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> treffer;
-    for (std::size_t i = 0; i < dateien.Count(); ++i) {
-        std::string_view name;
-        if (!Basisname(dateien[i], name) || name.empty())
+    for (std::size_t i = 0; i < seite.liste.Count(); ++i) {
+        const std::uint32_t e = seite.namen.Eintrag_Von_Datei(i);
+        if (e == Keiner || kandidat_des_eintrags[e] == Keiner)
             continue;
-        const std::uint32_t g =
-            gruppe_von.Find(HashBytes(name), [&](std::uint32_t p) { return Kandidaten[p] == name; });
-        if (g != PositionTable::npos)
-            treffer.emplace_back(g, static_cast<std::uint32_t>(i));
+        const std::uint32_t k = kandidat_des_eintrags[e];
+        std::string_view name;
+        if (Basisname(seite.liste[i], name) && name == Kandidaten[k])
+            treffer.emplace_back(k, static_cast<std::uint32_t>(i));
     }
-    const Grouped gruppen = GroupStably(treffer, Kandidaten.Count());
-    std::vector<std::uint32_t> reihe;
-    reihe.reserve(gruppen.items.size());
-    for (const std::uint32_t g : gruppe_des_kandidaten)
-        if (g != PositionTable::npos)
-            reihe.insert(reihe.end(), gruppen.items.begin() + gruppen.begins[g],
-                         gruppen.items.begin() + gruppen.begins[g + 1]);
-    Loeschliste.AddSelected(dateien, reihe);
+    Loeschliste.Clear();
+    Loeschliste.AddSelected(seite.liste, GroupStably(treffer, Kandidaten.Count()).items);
     Zahl_Loesch = Anzahl(Loeschliste);
     loesch_verzeichnis_ = seite.verzeichnis;
     loesch_kennung_ = seite.kennung;
@@ -399,7 +404,7 @@ Abfrageergebnis Vergleichszustand::Abfragen()
     const std::int32_t alt = seite.zahl;
     seite.liste.Clear();
     seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
-    seite.namen_veraltet = true;
+    seite.zuordnung_veraltet = true;
     seite.zahl = Anzahl(seite.liste);
     if (seite.zahl >= alt)
         return Abfrageergebnis::Unveraendert;

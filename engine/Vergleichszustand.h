@@ -18,8 +18,9 @@
 //        |               against half the side, before anything is armed
 //        v
 //   Loeschliste_Bilden   the files whose base name is a candidate byte for
-//        |               byte, grouped by candidate; remembers the directory
-//        |               they were listed from (mount, device, inode)
+//        |               byte, found through the entries of their names and
+//        |               grouped by candidate; remembers the directory they
+//        |               were listed from (mount, device, inode)
 //        v
 //   Loeschen             reads the partner side again and keeps every picture
 //        |               whose partner is back; removes each file relative to
@@ -121,14 +122,16 @@ private:
     void Seite_Lesen(const Seite& seite);
     void Nichts_Zu_Loeschen_Zeigen();
     void Loeschliste_Verwerfen(std::string_view hinweis);
-    std::size_t Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend) const;
+    void Zuordnung_Pruefen(const Seite& seite);
+    std::size_t Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend);
+    void Loeschliste_Aus(const Seite& seite, const std::vector<std::uint32_t>& eintrag_des_kandidaten);
 
     Fensteroperationen& fenster_;
     Systemdienste dienste_;
     // Which directory each side's latest listing read, and whether a poll
-    // has listed the side again since its names were built.
+    // has listed the side again since its paths were assigned to names.
     DirectoryIdentity kennung_jpg_, kennung_raw_;
-    bool namen_veraltet_jpg_ = false, namen_veraltet_raw_ = false;
+    bool zuordnung_veraltet_jpg_ = false, zuordnung_veraltet_raw_ = false;
     // The directory the files of Loeschliste were listed from, as it was
     // then: deleting happens there or nowhere.
     std::string loesch_verzeichnis_;
