@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-void Meldung_Anzeigen(GtkWindow* eltern, std::string_view titel, std::string_view text)
+void Meldung_Zeigen(GtkWindow* eltern, std::string_view titel, std::string_view text)
 {
     const std::string inhalt(text);
     WidgetPtr box(gtk_message_dialog_new(eltern, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),

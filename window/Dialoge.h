@@ -11,7 +11,7 @@
 
 // An information box with one OK button; Escape and the close button count
 // as OK. The text is shown literally.
-void Meldung_Anzeigen(GtkWindow* eltern, std::string_view titel, std::string_view text);
+void Meldung_Zeigen(GtkWindow* eltern, std::string_view titel, std::string_view text);
 
 // The folder chooser. Opens in the parent of `vorige_wahl` with it selected
 // (where the toolkit likes on the first call). Returns the chosen directory

@@ -142,7 +142,7 @@ void TForm1::Sichtbar_Setzen(Steuerelement element, bool sichtbar)
 
 void TForm1::Meldung_Zeigen(std::string_view titel, std::string_view text)
 {
-    Meldung_Anzeigen(Fenster(), titel, text);
+    ::Meldung_Zeigen(Fenster(), titel, text);
 }
 
 void TForm1::BitBtn1Click()
