@@ -55,24 +55,44 @@ private:
     std::string fehler_;
 };
 
-TEST_F(Form1Test, GuardCountsTheFilesOfPicturesWithTwoRawFiles)
-{
-    sandbox.Datei("JPG/DSC_0001.jpg");
-    for (int i = 1; i <= 4; ++i) {
-        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR3");
-        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".DNG");
+// Two raw files per picture, or a JPG and a HIF, of an unrelated directory:
+// every file of the side would go, and the guard says so.
+class Waechter : public Form1Test {
+protected:
+    void Pruefen(const std::vector<std::string>& jpg_dateien, const std::vector<std::string>& raw_dateien,
+                 bool jpg_modus, const std::string& meldung)
+    {
+        for (const std::string& n : jpg_dateien)
+            sandbox.Datei("JPG/" + n);
+        for (const std::string& n : raw_dateien)
+            sandbox.Datei("RAW/" + n);
+        if (jpg_modus)
+            Klick("RadioButton_JPG");
+        Verzeichnis_Waehlen("Button_JPG", jpg);
+        std::string titel, text;
+        Verzeichnis_Waehlen_Lassen(raw);
+        Meldung_Bestaetigen(&titel, &text);
+        Klick("Button_RAW");
+        ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the guard's box"));
+        EXPECT_EQ(titel, "Fehler");
+        EXPECT_EQ(text, meldung);
+        EXPECT_EQ(Text("Label_Loeschen"), "offenbar nicht passende Verzeichnisse");
+        EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+        EXPECT_FALSE(Aktiv("Button_Loesch"));
     }
-    Verzeichnis_Waehlen("Button_JPG", jpg);
-    std::string titel, text;
-    Verzeichnis_Waehlen_Lassen(raw);
-    Meldung_Bestaetigen(&titel, &text);
-    Klick("Button_RAW");
-    ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the guard's box"));
-    EXPECT_EQ(titel, "Fehler");
-    EXPECT_EQ(text, "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !");
-    EXPECT_EQ(Text("Label_Loeschen"), "offenbar nicht passende Verzeichnisse");
-    EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
-    EXPECT_FALSE(Aktiv("Button_Loesch"));
+};
+
+TEST_F(Waechter, CountsBothRawFilesOfEveryPicture)
+{
+    Pruefen({"DSC_0001.jpg"},
+            {"IMG_1.CR3", "IMG_1.DNG", "IMG_2.CR3", "IMG_2.DNG", "IMG_3.CR3", "IMG_3.DNG", "IMG_4.CR3", "IMG_4.DNG"},
+            false, "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !");
+}
+
+TEST_F(Waechter, CountsJpgAndHifOfOnePicture)
+{
+    Pruefen({"IMG_5.jpg", "IMG_5.HIF"}, {"IMG_1.CR3"}, true,
+            "Mehr als 50% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !");
 }
 
 // A card swapped in the same reader, or a folder renamed and made anew,
