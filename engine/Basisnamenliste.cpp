@@ -64,7 +64,7 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
             if (!Basisname(pfade[i], o.name))
                 continue;
             o.datei = i;
-            o.key = schluessel_.KeyView(o.name, o.key_puffer);
+            o.key = schluessel_.Key(o.name, o.key_puffer);
             o.hash = HashBytes(o.key);
             tafel_.Prefetch(o.hash);
             ++n;
@@ -73,7 +73,7 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
             const Offen& o = offen[j];
             const auto neu = static_cast<std::uint32_t>(namen_.Count());
             const std::uint32_t e = tafel_.FindOrAdd(o.hash, neu, [&](std::uint32_t p) {
-                return namen_[p] == o.name || schluessel_.KeyView(namen_[p], vorhanden_key) == o.key;
+                return namen_[p] == o.name || schluessel_.Key(namen_[p], vorhanden_key) == o.key;
             });
             if (e == neu) {
                 namen_.Add(o.name);
@@ -112,7 +112,7 @@ bool Basisnamenliste::Gleich(std::string_view a, std::string_view b) const
 std::uint32_t Basisnamenliste::Finden(std::string_view name) const
 {
     std::string key;
-    const std::string_view k = schluessel_.KeyView(name, key);
+    const std::string_view k = schluessel_.Key(name, key);
     return tafel_.Find(HashBytes(k), [&](std::uint32_t p) { return Gleich(namen_[p], name); });
 }
 
@@ -188,7 +188,7 @@ void Basisnamenliste::Nach_Schluesseln_Ordnen(std::vector<std::uint32_t>& eintra
     StringList keys;
     std::string key;
     for (const std::uint32_t e : eintraege)
-        keys.Add(schluessel_.KeyView(namen_[e], key));
+        keys.Add(schluessel_.Key(namen_[e], key));
     std::vector<std::uint32_t> reihe(eintraege.size());
     std::iota(reihe.begin(), reihe.end(), 0u);
     // The names are unique by key, so no two keys are equal.

@@ -84,7 +84,6 @@ void UnicodeUpperCase(std::string_view name, std::string& out)
 NameKeyMaker::NameKeyMaker()
     : identity_collation_(IsIdentityCollation()), upper_case_may_differ_(UpperCaseMayDifferFromUnicode())
 {
-    ascii_bytewise_ = true;
     for (int c = 1; c < 128; ++c) {
         const char byte = static_cast<char>(c);
         wchar_t wc;
@@ -93,11 +92,6 @@ NameKeyMaker::NameKeyMaker()
             AppendUpper(wc, ascii_upper_[c]);
             ascii_fast_[c] = true;
         }
-        const std::string& up = ascii_upper_[c];
-        if (ascii_fast_[c] && up.size() == 1 && static_cast<unsigned char>(up[0]) < 128)
-            ascii_byte_upper_[c] = up[0];
-        else
-            ascii_bytewise_ = false;
     }
 }
 
@@ -105,17 +99,6 @@ void NameKeyMaker::UpperCase(std::string_view name, std::string& out) const
 {
     out.clear();
     std::size_t i = 0;
-    if (ascii_bytewise_) {
-        // The initial state is the only one an ASCII prefix can leave.
-        out.resize(name.size());
-        while (i < name.size() && static_cast<unsigned char>(name[i]) - 1u < 127u) {
-            out[i] = ascii_byte_upper_[static_cast<unsigned char>(name[i])];
-            ++i;
-        }
-        out.resize(i);
-        if (i == name.size())
-            return;
-    }
     out.reserve(name.size());
     std::mbstate_t state{};
     while (i < name.size()) {
@@ -139,11 +122,11 @@ void NameKeyMaker::UpperCase(std::string_view name, std::string& out) const
     }
 }
 
-void NameKeyMaker::Key(std::string_view name, std::string& out) const
+std::string_view NameKeyMaker::Key(std::string_view name, std::string& out) const
 {
     if (identity_collation_) {
         UpperCase(name, out);
-        return;
+        return out;
     }
     UpperCase(name, upper_);
     out.resize(std::max<std::size_t>(out.capacity(), upper_.size() * 4 + 16));
@@ -153,4 +136,5 @@ void NameKeyMaker::Key(std::string_view name, std::string& out) const
         n = std::strxfrm(out.data(), upper_.c_str(), out.size());
     }
     out.resize(n);
+    return out;
 }

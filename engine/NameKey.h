@@ -17,19 +17,8 @@ class NameKeyMaker {
 public:
     NameKeyMaker();
 
-    // Appends nothing else: `out` is replaced by the key of `name`.
-    void Key(std::string_view name, std::string& out) const;
-
-    // The key of `name`: the name itself where it is its own key (a locale
-    // that collates by bytes and nothing to upper-case), otherwise made in
-    // `buffer`. Valid as long as both are.
-    std::string_view KeyView(std::string_view name, std::string& buffer) const
-    {
-        if (identity_collation_ && ascii_bytewise_ && IsOwnUpperCase(name))
-            return name;
-        Key(name, buffer);
-        return buffer;
-    }
+    // Replaces `out` by the key of `name` and returns it.
+    std::string_view Key(std::string_view name, std::string& out) const;
 
     // Only the upper-casing step, exposed for tests and fuzzing.
     void UpperCase(std::string_view name, std::string& out) const;
@@ -44,25 +33,11 @@ public:
     bool UpperCaseMayDiffer() const { return upper_case_may_differ_; }
 
 private:
-    bool IsOwnUpperCase(std::string_view name) const
-    {
-        for (const char c : name) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b - 1u >= 127u || ascii_byte_upper_[b] != c)
-                return false;
-        }
-        return true;
-    }
-
     // For each ASCII byte the bytes of its upper-case form, when that byte
-    // is a character on its own in the locale's encoding.
+    // is a character on its own in the locale's encoding: most names are
+    // ASCII, and this spares them a decoding call per character.
     std::array<std::string, 128> ascii_upper_;
     std::array<bool, 128> ascii_fast_{};
-    // The same, when every ASCII byte is a character of its own whose upper
-    // case is one ASCII byte, as in every UTF-8 locale: then an ASCII name
-    // is upper-cased byte by byte in place.
-    std::array<char, 128> ascii_byte_upper_{};
-    bool ascii_bytewise_ = false;
     bool identity_collation_ = false;
     bool upper_case_may_differ_ = true;
     mutable std::string upper_;
