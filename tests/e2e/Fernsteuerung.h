@@ -145,8 +145,16 @@ public:
         unlink(zustand.c_str());   // what an earlier run showed
         std::vector<std::string> umgebung;
         for (char** e = environ; *e != nullptr; ++e)
-            if (!g_str_has_prefix(*e, "PATH=") && !g_str_has_prefix(*e, "GTK_MODULES="))
+            if (!g_str_has_prefix(*e, "PATH=") && !g_str_has_prefix(*e, "GTK_MODULES=") &&
+                !g_str_has_prefix(*e, "ASAN_OPTIONS="))
                 umgebung.emplace_back(*e);
+        // In the sanitizer build the program is checked for every other
+        // fault, but not for leaks: its toolkit blocks reach the leak checker
+        // through frames it cannot unwind from a spawned process, so no
+        // suppression can tell them from ours. A whole window session is
+        // checked for leaks in-process, with full stacks, by the leak test.
+        if (const char* asan = getenv("ASAN_OPTIONS"))
+            umgebung.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
         umgebung.push_back("PATH=" + sandbox.Pfad("bin") + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"));
         umgebung.push_back(std::string("GTK_MODULES=") + RJL_ZUSTANDSMODUL);
         umgebung.push_back("RJL_ZUSTAND=" + zustand);
