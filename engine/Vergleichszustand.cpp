@@ -102,8 +102,8 @@ struct Vergleichszustand::Seite {
     Basisnamenliste& namen;
     std::string_view maske;
     bool filter;
-    Steuerelement verzeichnis_label;
-    Steuerelement zahl_label;
+    Steuerelement verzeichnis_feld;
+    Steuerelement zahl_feld;
     DirectoryIdentity& kennung;
     bool& zuordnung_veraltet;
 };
@@ -300,7 +300,7 @@ void Vergleichszustand::Seite_Lesen(const Seite& seite)
     seite.liste.Clear();
     seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
     seite.zahl = Anzahl(seite.liste);
-    fenster_.Beschriftung_Setzen(seite.zahl_label, std::to_string(seite.zahl));
+    fenster_.Beschriftung_Setzen(seite.zahl_feld, std::to_string(seite.zahl));
     if (seite.raw)
         Basisnamen_RAW();
     else
@@ -362,11 +362,11 @@ void Vergleichszustand::Loeschen()
 void Vergleichszustand::Verzeichnis_Gewaehlt(bool Seite_RAW, std::string_view verzeichnis)
 {
     const Seite seite = Seite_Von(Seite_RAW);
-    fenster_.Beschriftung_Setzen(seite.verzeichnis_label, std::string(verzeichnis) + "/");
+    fenster_.Beschriftung_Setzen(seite.verzeichnis_feld, std::string(verzeichnis) + "/");
     seite.verzeichnis = verzeichnis;
     seite.liste.Clear();
     seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
-    fenster_.Beschriftung_Setzen(seite.zahl_label, std::to_string(seite.liste.Count()));
+    fenster_.Beschriftung_Setzen(seite.zahl_feld, std::to_string(seite.liste.Count()));
     seite.zahl = Anzahl(seite.liste);
     if (Seite_RAW)
         Basisnamen_RAW();
