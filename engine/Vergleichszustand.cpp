@@ -364,14 +364,7 @@ void Vergleichszustand::Verzeichnis_Gewaehlt(bool Seite_RAW, std::string_view ve
     const Seite seite = Seite_Von(Seite_RAW);
     fenster_.Beschriftung_Setzen(seite.verzeichnis_feld, std::string(verzeichnis) + "/");
     seite.verzeichnis = verzeichnis;
-    seite.liste.Clear();
-    seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
-    fenster_.Beschriftung_Setzen(seite.zahl_feld, std::to_string(seite.liste.Count()));
-    seite.zahl = Anzahl(seite.liste);
-    if (Seite_RAW)
-        Basisnamen_RAW();
-    else
-        Basisnamen_JPG();
+    Seite_Lesen(seite);
     Vergleichen();
 }
 

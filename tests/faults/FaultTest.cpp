@@ -69,11 +69,13 @@ struct Fault {
     std::string result;
     std::set<std::string> removed;  // relative to the root
     // The captions afterwards, by control.
-    std::string Label_Hinweis;
-    std::string Label_Loeschen;
-    std::string Button_Loesch;
-    std::string Label_RAWZahl;
-    std::string Label_JPGZahl;
+    struct {
+        std::string Label_Hinweis;
+        std::string Label_Loeschen;
+        std::string Button_Loesch;
+        std::string Label_RAWZahl;
+        std::string Label_JPGZahl;
+    } danach;
 };
 
 const char* const kRawOrphanNames[] = {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"};
@@ -166,12 +168,12 @@ TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
     EXPECT_TRUE(diff.neu.empty());
     EXPECT_TRUE(diff.geaendert.empty());
 
-    EXPECT_EQ(window.beschriftung[S::Label_Hinweis], f.Label_Hinweis);
-    EXPECT_EQ(window.beschriftung[S::Label_Loeschen], f.Label_Loeschen);
-    EXPECT_EQ(window.beschriftung[S::Button_Loesch], f.Button_Loesch);
-    EXPECT_EQ(window.aktiviert[S::Button_Loesch], f.Button_Loesch != kNothing);
-    EXPECT_EQ(window.beschriftung[S::Label_RAWZahl], f.Label_RAWZahl);
-    EXPECT_EQ(window.beschriftung[S::Label_JPGZahl], f.Label_JPGZahl);
+    EXPECT_EQ(window.beschriftung[S::Label_Hinweis], f.danach.Label_Hinweis);
+    EXPECT_EQ(window.beschriftung[S::Label_Loeschen], f.danach.Label_Loeschen);
+    EXPECT_EQ(window.beschriftung[S::Button_Loesch], f.danach.Button_Loesch);
+    EXPECT_EQ(window.aktiviert[S::Button_Loesch], f.danach.Button_Loesch != kNothing);
+    EXPECT_EQ(window.beschriftung[S::Label_RAWZahl], f.danach.Label_RAWZahl);
+    EXPECT_EQ(window.beschriftung[S::Label_JPGZahl], f.danach.Label_JPGZahl);
 }
 
 Fault Row(const char* name)
@@ -197,7 +199,7 @@ std::vector<Fault> Faults()
         f.change = [](Sandbox& s) { Remove(s, "RAW/IMG_10.CR3"); };
         f.result = "4 Dateien gelöscht, 1 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
-        f.Label_Hinweis = more_jpg, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "8", f.Label_JPGZahl = "10";
+        f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
         rows.push_back(f);
     }
     for (const auto& [name, content] : {std::pair{"ListedFileReplacedByAnEmptyDirectory", false},
@@ -211,7 +213,7 @@ std::vector<Fault> Faults()
         };
         f.result = "4 Dateien gelöscht, 1 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
-        f.Label_Hinweis = more_jpg, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "8", f.Label_JPGZahl = "10";
+        f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
         rows.push_back(f);
     }
     // A listed name turned into a link: the link goes, what it pointed to
@@ -225,14 +227,14 @@ std::vector<Fault> Faults()
         };
         f.result = "5 Dateien gelöscht, 0 Fehler";
         f.removed = kRawOrphans;
-        f.Label_Hinweis = more_jpg, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "8", f.Label_JPGZahl = "10";
+        f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
         rows.push_back(f);
     }
     {
         Fault f = Row("CleanedDirectoryVanished");
         f.change = [](Sandbox& s) { Rename(s, "RAW", "RAW.gone"); };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = kChoose, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "0", f.Label_JPGZahl = "10";
+        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
         rows.push_back(f);
     }
     // The same names in another directory under the same path: a card
@@ -252,8 +254,7 @@ std::vector<Fault> Faults()
             copy_of_the_card(s, "RAW");
         };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = more_raw, f.Label_Loeschen = five_listed, f.Button_Loesch = delete_five;
-        f.Label_RAWZahl = "13", f.Label_JPGZahl = "10";
+        f.danach = {more_raw, five_listed, delete_five, "13", "10"};
         rows.push_back(f);
     }
     {
@@ -264,30 +265,28 @@ std::vector<Fault> Faults()
             s.Anlegen(Link("RAW", "elsewhere"));
         };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = more_raw, f.Label_Loeschen = five_listed, f.Button_Loesch = delete_five;
-        f.Label_RAWZahl = "13", f.Label_JPGZahl = "10";
+        f.danach = {more_raw, five_listed, delete_five, "13", "10"};
         rows.push_back(f);
     }
     {
         Fault f = Row("CleanedDirectoryWriteProtected");
         f.restrict_dir = "RAW", f.restrict_mode = 0555;
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = more_raw, f.Label_Loeschen = five_listed, f.Button_Loesch = delete_five;
-        f.Label_RAWZahl = "13", f.Label_JPGZahl = "10";
+        f.danach = {more_raw, five_listed, delete_five, "13", "10"};
         rows.push_back(f);
     }
     {
         Fault f = Row("CleanedDirectoryLocked");
         f.restrict_dir = "RAW", f.restrict_mode = 0;
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = kChoose, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "0", f.Label_JPGZahl = "10";
+        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
         rows.push_back(f);
     }
     {
         Fault f = Row("CleanedDirectoryReadableButNotSearchable");
         f.restrict_dir = "RAW", f.restrict_mode = 0444;
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = kChoose, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "0", f.Label_JPGZahl = "10";
+        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
         rows.push_back(f);
     }
     {
@@ -296,7 +295,7 @@ std::vector<Fault> Faults()
         f.restrict_dir = "RAW", f.restrict_mode = 0333;
         f.result = "5 Dateien gelöscht, 0 Fehler";
         f.removed = kRawOrphans;
-        f.Label_Hinweis = kChoose, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "0", f.Label_JPGZahl = "10";
+        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
         rows.push_back(f);
     }
     // Without a readable partner side no file can be shown to have lost its
@@ -307,14 +306,14 @@ std::vector<Fault> Faults()
         Fault f = Row(name);
         f.restrict_dir = "JPG", f.restrict_mode = mode;
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = kChoose, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "13", f.Label_JPGZahl = "0";
+        f.danach = {kChoose, kNoFiles, kNothing, "13", "0"};
         rows.push_back(f);
     }
     {
         Fault f = Row("PartnerDirectoryVanished");
         f.change = [](Sandbox& s) { Rename(s, "JPG", "JPG.gone"); };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = kChoose, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "13", f.Label_JPGZahl = "0";
+        f.danach = {kChoose, kNoFiles, kNothing, "13", "0"};
         rows.push_back(f);
     }
     {
@@ -324,7 +323,7 @@ std::vector<Fault> Faults()
                 Remove(s, "JPG/IMG_" + std::to_string(i) + ".jpg");
         };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.Label_Hinweis = kChoose, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "13", f.Label_JPGZahl = "0";
+        f.danach = {kChoose, kNoFiles, kNothing, "13", "0"};
         rows.push_back(f);
     }
     {
@@ -332,7 +331,7 @@ std::vector<Fault> Faults()
         f.raw_mode = false;
         f.change = [](Sandbox& s) { Rename(s, "RAW", "RAW.gone"); };
         f.result = "0 Dateien gelöscht, 2 Fehler";
-        f.Label_Hinweis = kChoose, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "0", f.Label_JPGZahl = "10";
+        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
         rows.push_back(f);
     }
     {
@@ -340,7 +339,7 @@ std::vector<Fault> Faults()
         f.change = [](Sandbox& s) { s.Datei("JPG/img_10.JPEG"); };
         f.result = "4 Dateien gelöscht, 1 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
-        f.Label_Hinweis = more_jpg, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "9", f.Label_JPGZahl = "11";
+        f.danach = {more_jpg, kNoFiles, kNothing, "9", "11"};
         rows.push_back(f);
     }
     {
@@ -350,7 +349,7 @@ std::vector<Fault> Faults()
         f.change = [](Sandbox& s) { s.Datei("JPG/IMG_9a.jpg"); };
         f.result = "5 Dateien gelöscht, 0 Fehler";
         f.removed = kRawOrphans;
-        f.Label_Hinweis = more_jpg, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "8", f.Label_JPGZahl = "10";
+        f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
         rows.push_back(f);
     }
     {
@@ -359,7 +358,7 @@ std::vector<Fault> Faults()
         f.change = [](Sandbox& s) { s.Datei("JPG/IMG_9a.jpg"); };
         f.result = "4 Dateien gelöscht, 1 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/IMG_9a.CR3"});
-        f.Label_Hinweis = more_jpg, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "9", f.Label_JPGZahl = "11";
+        f.danach = {more_jpg, kNoFiles, kNothing, "9", "11"};
         rows.push_back(f);
     }
     // The partner comes back in another letter case: under the German
@@ -376,7 +375,7 @@ std::vector<Fault> Faults()
         };
         f.result = "3 Dateien gelöscht, 2 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/B\xc3\xa4ume_3.CR3", "RAW/IMG_10.CR3"});
-        f.Label_Hinweis = more_jpg, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "10", f.Label_JPGZahl = "12";
+        f.danach = {more_jpg, kNoFiles, kNothing, "10", "12"};
         rows.push_back(f);
     }
     {
@@ -385,7 +384,7 @@ std::vector<Fault> Faults()
         f.change = [](Sandbox& s) { s.Datei("RAW/img_12.dng"); };
         f.result = "1 Dateien gelöscht, 1 Fehler";
         f.removed = {"JPG/IMG_13.jpg"};
-        f.Label_Hinweis = more_raw, f.Label_Loeschen = kNoFiles, f.Button_Loesch = kNothing, f.Label_RAWZahl = "14", f.Label_JPGZahl = "9";
+        f.danach = {more_raw, kNoFiles, kNothing, "14", "9"};
         rows.push_back(f);
     }
     return rows;
