@@ -1,14 +1,92 @@
 #include "Basisnamenliste.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <exception>
 #include <numeric>
+#include <thread>
 
 namespace {
 
 // How many slots are asked for ahead of their use.
 constexpr std::size_t Gruppe = 16;
+
+// Runs arbeit(schluessel, von, bis, haelfte) over [0, n) to make keys.
+// Under a collating locale a name's key costs several times what reading its
+// directory entry did, and keys are most of an evaluation, so from 65,536
+// names on the second half runs at the same time on another processor, with
+// a key maker of its own (a maker keeps scratch space). An exception of
+// either half reaches the caller after both have ended.
+template <class Arbeit>
+void Schluessel_Machen(const NameKeyMaker& schluessel, std::size_t n, Arbeit arbeit)
+{
+    if (schluessel.IdentityCollation() || n < (std::size_t{1} << 16)) {
+        arbeit(schluessel, std::size_t{0}, n, 0);
+        return;
+    }
+    const std::size_t mitte = n / 2;
+    std::exception_ptr fehler;
+    std::thread zweite_haelfte([&, zweiter = schluessel] {
+        try {
+            arbeit(zweiter, mitte, n, 1);
+        } catch (...) {
+            fehler = std::current_exception();
+        }
+    });
+    try {
+        arbeit(schluessel, std::size_t{0}, mitte, 0);
+    } catch (...) {
+        zweite_haelfte.join();
+        throw;
+    }
+    zweite_haelfte.join();
+    if (fehler)
+        std::rethrow_exception(fehler);
+}
+
+// One name to sort: eight bytes of its key inline, the key, and its entry.
+struct KeyRecord {
+    std::uint64_t head;
+    std::string_view key;
+    std::uint32_t entry;
+};
+
+// Eight key bytes from `from` on as one big-endian number, zero-padded. Keys
+// hold no NUL byte, so these numbers order as the bytes do, and a key that
+// ends compares as the prefix it is.
+std::uint64_t EightBytes(std::string_view key, std::size_t from)
+{
+    unsigned char b[8] = {};
+    if (from < key.size())
+        std::memcpy(b, key.data() + from, std::min<std::size_t>(8, key.size() - from));
+    std::uint64_t v = 0;
+    for (const unsigned char c : b)
+        v = (v << 8) | c;
+    return v;
+}
+
+// Sorts by the keys' bytes from `depth` on, eight at a time: by the next
+// eight held inline, then each run that ties on to the eight after. Names of
+// one event share long beginnings, and a collating locale's key runs to
+// several times its name's length, so a plain sort would read far into both
+// keys, in scattered memory, for nearly every comparison.
+void SortByKeyBytes(KeyRecord* first, KeyRecord* last, std::size_t depth)
+{
+    for (KeyRecord* r = first; r != last; ++r)
+        r->head = EightBytes(r->key, depth);
+    std::sort(first, last, [](const KeyRecord& a, const KeyRecord& b) { return a.head < b.head; });
+    for (KeyRecord* run = first; run != last;) {
+        KeyRecord* end = run + 1;
+        bool longer = run->key.size() > depth + 8;
+        while (end != last && end->head == run->head) {
+            longer = longer || end->key.size() > depth + 8;
+            ++end;
+        }
+        if (end - run > 1 && longer)
+            SortByKeyBytes(run, end, depth + 8);
+        run = end;
+    }
+}
 
 } // namespace
 
@@ -43,45 +121,45 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
     // Names are parts of the paths, so this is room enough, and room that is
     // never written costs no memory.
     namen_.Reserve(pfade.Count(), pfade.TextBytes());
-    hash_.reserve(pfade.Count());
     eintrag_von_datei_.assign(pfade.Count(), Kein_Eintrag);
 
-    // In groups: the keys of a group are made and its slots asked for, then
-    // its names entered while those slots arrive.
-    struct Offen {
-        std::size_t datei;
-        std::string_view name;
-        std::string key_puffer;
-        std::string_view key;
-        std::uint64_t hash;
-    };
-    std::array<Offen, Gruppe> offen;
-    std::string vorhanden_key;
+    // hash_ holds one hash per path first and is compacted to one per name
+    // as the names are entered: a name's entry never exceeds its path's.
+    Streuwerte_Bilden(pfade);
     for (std::size_t anfang = 0; anfang < pfade.Count(); anfang += Gruppe) {
-        std::size_t n = 0;
-        for (std::size_t i = anfang; i < std::min(pfade.Count(), anfang + Gruppe); ++i) {
-            Offen& o = offen[n];
-            if (!Basisname(pfade[i], o.name))
+        const std::size_t ende = std::min(pfade.Count(), anfang + Gruppe);
+        for (std::size_t i = anfang; i < ende; ++i)
+            tafel_.Prefetch(hash_[i]);
+        for (std::size_t i = anfang; i < ende; ++i) {
+            std::string_view name;
+            if (!Basisname(pfade[i], name))
                 continue;
-            o.datei = i;
-            o.key = schluessel_.Key(o.name, o.key_puffer);
-            o.hash = HashBytes(o.key);
-            tafel_.Prefetch(o.hash);
-            ++n;
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            const Offen& o = offen[j];
+            const std::uint64_t hash = hash_[i];
             const auto neu = static_cast<std::uint32_t>(namen_.Count());
-            const std::uint32_t e = tafel_.FindOrAdd(o.hash, neu, [&](std::uint32_t p) {
-                return namen_[p] == o.name || schluessel_.Key(namen_[p], vorhanden_key) == o.key;
-            });
+            const std::uint32_t e =
+                tafel_.FindOrAdd(hash, neu, [&](std::uint32_t p) { return Gleich(namen_[p], name); });
             if (e == neu) {
-                namen_.Add(o.name);
-                hash_.push_back(o.hash);
+                namen_.Add(name);
+                hash_[e] = hash;
             }
-            eintrag_von_datei_[o.datei] = e;
+            eintrag_von_datei_[i] = e;
         }
     }
+    hash_.resize(namen_.Count());
+}
+
+void Basisnamenliste::Streuwerte_Bilden(const StringList& pfade)
+{
+    hash_.assign(pfade.Count(), 0);
+    Schluessel_Machen(schluessel_, pfade.Count(),
+                      [&](const NameKeyMaker& schluessel, std::size_t von, std::size_t bis, int) {
+                          std::string key;
+                          for (std::size_t i = von; i < bis; ++i) {
+                              std::string_view name;
+                              if (Basisname(pfade[i], name))
+                                  hash_[i] = HashBytes(schluessel.Key(name, key));
+                          }
+                      });
 }
 
 void Basisnamenliste::Zuordnen(const StringList& pfade)
@@ -185,18 +263,23 @@ void Basisnamenliste::Nach_Schluesseln_Ordnen(std::vector<std::uint32_t>& eintra
 {
     if (eintraege.size() < 2)
         return;
-    StringList keys;
-    std::string key;
-    for (const std::uint32_t e : eintraege)
-        keys.Add(schluessel_.Key(namen_[e], key));
-    std::vector<std::uint32_t> reihe(eintraege.size());
-    std::iota(reihe.begin(), reihe.end(), 0u);
+    StringList keys[2];
+    Schluessel_Machen(schluessel_, eintraege.size(),
+                      [&](const NameKeyMaker& schluessel, std::size_t von, std::size_t bis, int haelfte) {
+                          std::string key;
+                          for (std::size_t k = von; k < bis; ++k)
+                              keys[haelfte].Add(schluessel.Key(namen_[eintraege[k]], key));
+                      });
+    // The keys of the first half, then those of the second, if any.
+    std::vector<KeyRecord> records(eintraege.size());
+    std::size_t k = 0;
+    for (const StringList& haelfte : keys)
+        for (std::size_t i = 0; i < haelfte.Count(); ++i, ++k)
+            records[k] = {0, haelfte[i], eintraege[k]};
     // The names are unique by key, so no two keys are equal.
-    std::sort(reihe.begin(), reihe.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return CompareKeys(keys[a], keys[b]) < 0; });
-    for (std::uint32_t& r : reihe)
-        r = eintraege[r];
-    eintraege.swap(reihe);
+    SortByKeyBytes(records.data(), records.data() + records.size(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        eintraege[i] = records[i].entry;
 }
 
 // Equal keys find equal names reliably, but glibc's strxfrm and strcoll
@@ -212,10 +295,26 @@ void Basisnamenliste::Nach_Strcoll_Ordnen(std::vector<std::uint32_t>& eintraege)
         schluessel_.UpperCase(namen_[b], puffer_b_);
         return std::strcoll(puffer_a_.c_str(), puffer_b_.c_str()) < 0;
     };
+    // Each name is compared with the one before it, whose upper-case form is
+    // kept from the step before: when a name moves left, the one that ends
+    // up before the next is the one that stood there.
+    std::string vorher, jetzt;
+    if (!eintraege.empty())
+        schluessel_.UpperCase(namen_[eintraege[0]], vorher);
     std::size_t zuege = 0;
-    for (std::size_t i = 1; i < eintraege.size() && zuege <= 4 * eintraege.size(); ++i)
-        for (std::size_t j = i; j > 0 && vor(eintraege[j], eintraege[j - 1]); --j, ++zuege)
+    for (std::size_t i = 1; i < eintraege.size() && zuege <= 4 * eintraege.size(); ++i) {
+        schluessel_.UpperCase(namen_[eintraege[i]], jetzt);
+        if (std::strcoll(jetzt.c_str(), vorher.c_str()) >= 0) {
+            vorher.swap(jetzt);
+            continue;
+        }
+        std::size_t j = i;
+        do {
             std::swap(eintraege[j], eintraege[j - 1]);
+            --j;
+            ++zuege;
+        } while (j > 0 && vor(eintraege[j], eintraege[j - 1]));
+    }
     if (zuege > 4 * eintraege.size())
         std::stable_sort(eintraege.begin(), eintraege.end(), vor);
 }

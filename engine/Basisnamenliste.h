@@ -53,6 +53,8 @@ public:
     std::vector<std::uint32_t> Fehlende(const Basisnamenliste& partner) const;
 
 private:
+    // Fills hash_ by path: the hash of the key of each path's name.
+    void Streuwerte_Bilden(const StringList& pfade);
     // Whether two names compare equal, computing their keys only when
     // neither their bytes nor their upper-cased forms settle it.
     bool Gleich(std::string_view a, std::string_view b) const;
@@ -63,7 +65,7 @@ private:
 
     NameKeyMaker schluessel_;
     StringList namen_;
-    std::vector<std::uint64_t> hash_;   // of each name's key
+    std::vector<std::uint64_t> hash_;   // of each name's key, by entry
     PositionTable tafel_;
     std::vector<std::uint32_t> eintrag_von_datei_;
     mutable std::string puffer_a_, puffer_b_;
