@@ -88,10 +88,11 @@ NameKeyMaker::NameKeyMaker()
         const char byte = static_cast<char>(c);
         wchar_t wc;
         std::mbstate_t state{};
-        if (std::mbrtowc(&wc, &byte, 1, &state) == 1) {
-            AppendUpper(wc, ascii_upper_[c]);
-            ascii_fast_[c] = true;
-        }
+        std::string upper;
+        if (std::mbrtowc(&wc, &byte, 1, &state) == 1)
+            AppendUpper(wc, upper);
+        if (upper.size() == 1 && upper[0] != '\0')
+            ascii_upper_[c] = upper[0];
     }
 }
 
@@ -103,8 +104,8 @@ void NameKeyMaker::UpperCase(std::string_view name, std::string& out) const
     std::mbstate_t state{};
     while (i < name.size()) {
         const auto b = static_cast<unsigned char>(name[i]);
-        if (b < 128 && ascii_fast_[b]) {
-            out.append(ascii_upper_[b]);
+        if (b < 128 && ascii_upper_[b] != 0) {
+            out.push_back(ascii_upper_[b]);
             ++i;
             continue;
         }

@@ -33,11 +33,12 @@ public:
     bool UpperCaseMayDiffer() const { return upper_case_may_differ_; }
 
 private:
-    // For each ASCII byte the bytes of its upper-case form, when that byte
-    // is a character on its own in the locale's encoding: most names are
-    // ASCII, and this spares them a decoding call per character.
-    std::array<std::string, 128> ascii_upper_;
-    std::array<bool, 128> ascii_fast_{};
+    // For each ASCII byte the one byte of its upper-case form, when that
+    // byte is a character on its own in the locale's encoding and its upper
+    // case is one byte too; 0 where the character takes the general road (a
+    // Turkish i, whose upper case is two bytes). Most names are ASCII, and
+    // this spares them a decoding call per character.
+    std::array<char, 128> ascii_upper_{};
     bool identity_collation_ = false;
     bool upper_case_may_differ_ = true;
     mutable std::string upper_;
