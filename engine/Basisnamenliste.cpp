@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -15,8 +16,9 @@ constexpr std::size_t Gruppe = 16;
 // Under a collating locale a name's key costs several times what reading its
 // directory entry did, and keys are most of an evaluation, so from 65,536
 // names on the second half runs at the same time on another processor, with
-// a key maker of its own (a maker keeps scratch space). An exception of
-// either half reaches the caller after both have ended.
+// a key maker of its own (a maker keeps scratch space). Where no thread can
+// be started, one pass does it all. An exception of either half reaches the
+// caller after both have ended.
 template <class Arbeit>
 void Schluessel_Machen(const NameKeyMaker& schluessel, std::size_t n, Arbeit arbeit)
 {
@@ -26,13 +28,19 @@ void Schluessel_Machen(const NameKeyMaker& schluessel, std::size_t n, Arbeit arb
     }
     const std::size_t mitte = n / 2;
     std::exception_ptr fehler;
-    std::thread zweite_haelfte([&, zweiter = schluessel] {
-        try {
-            arbeit(zweiter, mitte, n, 1);
-        } catch (...) {
-            fehler = std::current_exception();
-        }
-    });
+    std::thread zweite_haelfte;
+    try {
+        zweite_haelfte = std::thread([&, zweiter = schluessel] {
+            try {
+                arbeit(zweiter, mitte, n, 1);
+            } catch (...) {
+                fehler = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        arbeit(schluessel, std::size_t{0}, n, 0);
+        return;
+    }
     try {
         arbeit(schluessel, std::size_t{0}, mitte, 0);
     } catch (...) {
