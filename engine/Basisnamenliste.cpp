@@ -77,9 +77,19 @@ std::uint64_t EightBytes(std::string_view key, std::size_t from)
 // eight held inline, then each run that ties on to the eight after. Names of
 // one event share long beginnings, and a collating locale's key runs to
 // several times its name's length, so a plain sort would read far into both
-// keys, in scattered memory, for nearly every comparison.
+// keys, in scattered memory, for nearly every comparison. Bytes that every
+// key of a run shares are stepped over at once, so that a beginning shared
+// by a whole folder costs one pass, not a sort per eight bytes.
 void SortByKeyBytes(KeyRecord* first, KeyRecord* last, std::size_t depth)
 {
+    std::size_t shared = first->key.size();
+    for (const KeyRecord* r = first + 1; r != last && shared > depth; ++r) {
+        std::size_t i = depth;
+        while (i < shared && i < r->key.size() && r->key[i] == first->key[i])
+            ++i;
+        shared = i;
+    }
+    depth = std::max(depth, shared);
     for (KeyRecord* r = first; r != last; ++r)
         r->head = EightBytes(r->key, depth);
     std::sort(first, last, [](const KeyRecord& a, const KeyRecord& b) { return a.head < b.head; });
