@@ -295,11 +295,18 @@ void Vergleichszustand::Loeschliste_Aus(const Seite& seite, const std::vector<st
     fenster_.Aktiviert_Setzen(Steuerelement::Button_Loesch, true);
 }
 
-void Vergleichszustand::Seite_Lesen(const Seite& seite)
+// Until the side's names are built again, its paths are not assigned to them.
+void Vergleichszustand::Seite_Auflisten(const Seite& seite)
 {
     seite.liste.Clear();
     seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
+    seite.zuordnung_veraltet = true;
     seite.zahl = Anzahl(seite.liste);
+}
+
+void Vergleichszustand::Seite_Lesen(const Seite& seite)
+{
+    Seite_Auflisten(seite);
     fenster_.Beschriftung_Setzen(seite.zahl_feld, std::to_string(seite.zahl));
     if (seite.raw)
         Basisnamen_RAW();
@@ -395,10 +402,7 @@ Abfrageergebnis Vergleichszustand::Abfragen()
     const bool raw = Modus_RAW;
     const Seite seite = Seite_Von(raw);
     const std::int32_t alt = seite.zahl;
-    seite.liste.Clear();
-    seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
-    seite.zuordnung_veraltet = true;
-    seite.zahl = Anzahl(seite.liste);
+    Seite_Auflisten(seite);
     if (seite.zahl >= alt)
         return Abfrageergebnis::Unveraendert;
 

@@ -121,6 +121,7 @@ public:
 private:
     struct Seite;
     Seite Seite_Von(bool raw);
+    void Seite_Auflisten(const Seite& seite);
     void Seite_Lesen(const Seite& seite);
     void Nichts_Zu_Loeschen_Zeigen();
     void Loeschliste_Verwerfen(std::string_view hinweis);
