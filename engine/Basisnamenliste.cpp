@@ -106,6 +106,24 @@ void SortByKeyBytes(KeyRecord* first, KeyRecord* last, std::size_t depth)
     }
 }
 
+bool Ist_Ascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// An ASCII name's caseless form is its lower case; GLib is asked only for
+// the others.
+bool Caseless(std::string_view name, std::string& form)
+{
+    if (!Ist_Ascii(name))
+        return CaselessForm(name, form);
+    form.assign(name);
+    for (char& c : form)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return true;
+}
+
 } // namespace
 
 bool Basisname(std::string_view pfad, std::string_view& basisname)
@@ -128,6 +146,9 @@ void Basisnamenliste::Clear()
     unicode_namen_.Clear();
     unicode_tafel_ = PositionTable();
     unicode_gebaut_ = false;
+    gefaltet_.Clear();
+    gefaltet_tafel_ = PositionTable();
+    gefaltet_bis_ = Faltung::Keine;
     ordnung_.clear();
 }
 
@@ -231,12 +252,63 @@ bool Basisnamenliste::Unicode_Partner(std::string_view name) const
            PositionTable::npos;
 }
 
-bool Basisnamenliste::Hat_Partner(std::string_view name) const
+// A caseless form is only made where a name or its partner holds a byte
+// above 0x7F: two ASCII names are the same to a reader exactly when their
+// upper cases are, which pairs them already. A non-ASCII name can still fold
+// to ASCII (a ligature, the Kelvin sign); only then are the ASCII names of
+// the table folded too.
+bool Basisnamenliste::Gleich_Geschrieben(std::string_view name) const
 {
-    return Finden(name) != Kein_Eintrag || (schluessel_.UpperCaseMayDiffer() && Unicode_Partner(name));
+    std::string form;
+    if (!Caseless(name, form))
+        return false;
+    Faltung_Aufbauen(!Ist_Ascii(name) && Ist_Ascii(form) ? Faltung::Alle : Faltung::Nicht_Ascii);
+    return gefaltet_tafel_.Find(HashBytes(form), [&](std::uint32_t p) { return gefaltet_[p] == form; }) !=
+           PositionTable::npos;
 }
 
-std::vector<std::uint32_t> Basisnamenliste::Fehlende(const Basisnamenliste& partner) const
+void Basisnamenliste::Faltung_Aufbauen(Faltung bis) const
+{
+    if (gefaltet_bis_ >= bis)
+        return;
+    if (gefaltet_bis_ == Faltung::Keine)
+        gefaltet_tafel_ = PositionTable(Count());
+    // Each name is entered once: the non-ASCII ones at the first step, the
+    // ASCII ones at the second.
+    const bool nicht_ascii = gefaltet_bis_ == Faltung::Keine;
+    const bool ascii = bis == Faltung::Alle;
+    std::string form;
+    for (std::size_t e = 0; e < Count(); ++e) {
+        const std::string_view name = namen_[e];
+        if (!(Ist_Ascii(name) ? ascii : nicht_ascii) || !Caseless(name, form))
+            continue;
+        const auto position = static_cast<std::uint32_t>(gefaltet_.Count());
+        if (gefaltet_tafel_.FindOrAdd(HashBytes(form), position,
+                                      [&](std::uint32_t p) { return gefaltet_[p] == form; }) == position)
+            gefaltet_.Add(form);
+    }
+    gefaltet_bis_ = bis;
+}
+
+bool Basisnamenliste::Hat_Partner(std::string_view name) const
+{
+    return Finden(name) != Kein_Eintrag || (schluessel_.UpperCaseMayDiffer() && Unicode_Partner(name)) ||
+           Gleich_Geschrieben(name);
+}
+
+// The partner rules beyond equal keys, each only while a name is left for it
+// to rescue. Upper-casing as Unicode does costs a table of the partner's
+// names, so it runs only for a locale whose upper case can differ.
+void Basisnamenliste::Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eintraege,
+                                                const Basisnamenliste& partner) const
+{
+    if (!eintraege.empty() && schluessel_.UpperCaseMayDiffer())
+        std::erase_if(eintraege, [&](std::uint32_t e) { return partner.Unicode_Partner(namen_[e]); });
+    if (!eintraege.empty())
+        std::erase_if(eintraege, [&](std::uint32_t e) { return partner.Gleich_Geschrieben(namen_[e]); });
+}
+
+std::vector<std::uint32_t> Basisnamenliste::Fehlende(const Basisnamenliste& partner, const Basisnamenliste* auch) const
 {
     std::vector<std::uint32_t> fehlend;
     for (std::size_t e = 0; e < std::min(Count(), Gruppe); ++e)
@@ -249,11 +321,14 @@ std::vector<std::uint32_t> Basisnamenliste::Fehlende(const Basisnamenliste& part
         if (partner.tafel_.Find(hash_[e], gleich) == PositionTable::npos)
             fehlend.push_back(static_cast<std::uint32_t>(e));
     }
-    // The second partner test costs a table of the partner's names, so it
-    // is made only for a locale whose upper case can differ from Unicode's,
-    // and only when a name is left for it to rescue.
-    if (!fehlend.empty() && schluessel_.UpperCaseMayDiffer())
-        std::erase_if(fehlend, [&](std::uint32_t e) { return partner.Unicode_Partner(namen_[e]); });
+    Weitere_Partner_Entfernen(fehlend, partner);
+    if (auch != nullptr && !fehlend.empty()) {
+        std::erase_if(fehlend, [&](std::uint32_t e) {
+            const auto gleich = [&](std::uint32_t p) { return Gleich(namen_[e], auch->namen_[p]); };
+            return auch->tafel_.Find(hash_[e], gleich) != PositionTable::npos;
+        });
+        Weitere_Partner_Entfernen(fehlend, *auch);
+    }
     Ordnen(fehlend);
     return fehlend;
 }

@@ -46,11 +46,12 @@ public:
     // The entry of the name that compares equal to `name`, or Kein_Eintrag.
     std::uint32_t Finden(std::string_view name) const;
     // Whether `name` has a partner among these names: one that compares
-    // equal, or one whose Unicode upper-case form is the same.
+    // equal, one whose Unicode upper-case form is the same, or one that is
+    // the same text to a reader (canonical caseless match).
     bool Hat_Partner(std::string_view name) const;
-    // The entries of the names that have no partner in `partner`, in
-    // sorted order.
-    std::vector<std::uint32_t> Fehlende(const Basisnamenliste& partner) const;
+    // The entries of the names that have a partner neither in `partner` nor,
+    // when given, in `auch`, in sorted order.
+    std::vector<std::uint32_t> Fehlende(const Basisnamenliste& partner, const Basisnamenliste* auch = nullptr) const;
 
 private:
     // Fills hash_ by path: the hash of the key of each path's name.
@@ -59,6 +60,8 @@ private:
     // neither their bytes nor their upper-cased forms settle it.
     bool Gleich(std::string_view a, std::string_view b) const;
     bool Unicode_Partner(std::string_view name) const;
+    bool Gleich_Geschrieben(std::string_view name) const;
+    void Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eintraege, const Basisnamenliste& partner) const;
     void Ordnen(std::vector<std::uint32_t>& eintraege) const;
     void Nach_Schluesseln_Ordnen(std::vector<std::uint32_t>& eintraege) const;
     void Nach_Strcoll_Ordnen(std::vector<std::uint32_t>& eintraege) const;
@@ -74,6 +77,14 @@ private:
     mutable StringList unicode_namen_;
     mutable PositionTable unicode_tafel_;
     mutable bool unicode_gebaut_ = false;
+    // The names' caseless forms and their table, made on first need: first
+    // only of the names that hold a byte above 0x7F (an ASCII name's form is
+    // its lower case, which the rules above already pair), then of all.
+    mutable StringList gefaltet_;
+    mutable PositionTable gefaltet_tafel_;
+    enum class Faltung : std::uint8_t { Keine, Nicht_Ascii, Alle };
+    mutable Faltung gefaltet_bis_ = Faltung::Keine;
+    void Faltung_Aufbauen(Faltung bis) const;
     // Entries in sorted order, made on first use.
     mutable std::vector<std::uint32_t> ordnung_;
 };

@@ -25,19 +25,50 @@ bool IsDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// Linux 6.8 and later; older headers lack it, and older kernels ignore it.
+#ifndef STATX_MNT_ID_UNIQUE
+#define STATX_MNT_ID_UNIQUE 0x00004000U
+#endif
+
+bool unique_mount_ids_hidden = false;
+
 } // namespace
+
+void HideUniqueMountIds(bool hide)
+{
+    unique_mount_ids_hidden = hide;
+}
 
 DirectoryIdentity IdentityOf(int directory_fd)
 {
     DirectoryIdentity id;
     struct statx st;
-    if (statx(directory_fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &st) != 0)
+    const unsigned wanted = unique_mount_ids_hidden ? STATX_MNT_ID : STATX_MNT_ID_UNIQUE;
+    if (statx(directory_fd, "", AT_EMPTY_PATH, STATX_INO | wanted, &st) != 0)
         return id;
     id.valid = (st.stx_mask & STATX_INO) != 0;
     id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
     id.inode = st.stx_ino;
-    id.has_mount = (st.stx_mask & STATX_MNT_ID) != 0;
-    id.mount = id.has_mount ? st.stx_mnt_id : 0;
+    if (!unique_mount_ids_hidden && (st.stx_mask & STATX_MNT_ID_UNIQUE) != 0)
+        id.mount_kind = DirectoryIdentity::Mount::Unique;
+    else if ((st.stx_mask & STATX_MNT_ID) != 0)
+        id.mount_kind = DirectoryIdentity::Mount::Reused;
+    id.mount = id.mount_kind == DirectoryIdentity::Mount::Unknown ? 0 : st.stx_mnt_id;
+    return id;
+}
+
+FileIdentity EntryIdentity(int directory_fd, const char* name)
+{
+    FileIdentity id;
+    struct stat st;
+    if (fstatat(directory_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return id;
+    id.valid = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.mtime_sec = st.st_mtim.tv_sec;
+    id.mtime_nsec = st.st_mtim.tv_nsec;
     return id;
 }
 

@@ -14,18 +14,49 @@ struct DirectoryIdentity {
     bool valid = false;
     dev_t device = 0;
     ino_t inode = 0;
-    // The mount it belongs to, where the kernel tells.
-    bool has_mount = false;
+    // The mount it belongs to, where the kernel tells: an id it never
+    // hands out again where it has one, else one it reuses once the mount
+    // is gone (then a card swapped at the same place can look the same).
+    enum class Mount : std::uint8_t { Unknown, Reused, Unique };
+    Mount mount_kind = Mount::Unknown;
     std::uint64_t mount = 0;
 
     bool SameAs(const DirectoryIdentity& other) const
     {
         return valid && other.valid && device == other.device && inode == other.inode &&
-               (!has_mount || !other.has_mount || mount == other.mount);
+               (mount_kind == Mount::Unknown || mount_kind != other.mount_kind || mount == other.mount);
     }
 };
 
 DirectoryIdentity IdentityOf(int directory_fd);
+
+// For tests: behave as a kernel that has no never-reused mount id, so what
+// else tells a swapped card from the listed one must do it alone.
+void HideUniqueMountIds(bool hide);
+
+// One directory entry as it was seen, taken without following a link: a
+// listed name that later holds another file (renamed onto it, or the same
+// name on another card) differs in one of these. A file system with coarse
+// times and unstable inode numbers (FAT) cannot tell a file rewritten with
+// the same size within its time step.
+struct FileIdentity {
+    bool valid = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t mtime_sec = 0;
+    std::int64_t mtime_nsec = 0;
+
+    bool SameAs(const FileIdentity& other) const
+    {
+        return valid && other.valid && device == other.device && inode == other.inode && size == other.size &&
+               mtime_sec == other.mtime_sec && mtime_nsec == other.mtime_nsec;
+    }
+};
+
+// The entry `name` of the open directory `directory_fd` itself; invalid when
+// it cannot be examined.
+FileIdentity EntryIdentity(int directory_fd, const char* name);
 
 // Appends "<directory>/<name>" to `out` for every entry of `directory`
 // whose name matches `masks` and that is not a directory when examined

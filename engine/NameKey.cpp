@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <glib.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <map>
@@ -138,4 +139,25 @@ std::string_view NameKeyMaker::Key(std::string_view name, std::string& out) cons
     }
     out.resize(n);
     return out;
+}
+
+bool CaselessForm(std::string_view name, std::string& out)
+{
+    const auto laenge = static_cast<gssize>(name.size());
+    if (!g_utf8_validate(name.data(), laenge, nullptr))
+        return false;
+    // Decomposed first: casefolding a precomposed letter and its decomposed
+    // spelling need not give forms that normalise alike otherwise.
+    gchar* zerlegt = g_utf8_normalize(name.data(), laenge, G_NORMALIZE_NFD);
+    if (zerlegt == nullptr)
+        return false;
+    gchar* gefaltet = g_utf8_casefold(zerlegt, -1);
+    g_free(zerlegt);
+    gchar* form = g_utf8_normalize(gefaltet, -1, G_NORMALIZE_NFD);
+    g_free(gefaltet);
+    if (form == nullptr)
+        return false;
+    out.assign(form);
+    g_free(form);
+    return true;
 }

@@ -50,6 +50,13 @@ private:
 // decode stay as they are.
 void UnicodeUpperCase(std::string_view name, std::string& out);
 
+// The name as Unicode's canonical caseless matching compares it:
+// NFD(casefold(NFD(name))). "Café" written composed or decomposed (as a Mac
+// or an SMB share writes it), "Straße", "STRAẞE" and "STRASSE" each come out
+// the same. False, with `out` untouched, for a name that is not valid UTF-8:
+// such a name has no caseless form.
+bool CaselessForm(std::string_view name, std::string& out);
+
 // Orders keys bytewise; 0 exactly when strcoll finds the texts equal.
 inline int CompareKeys(std::string_view a, std::string_view b)
 {

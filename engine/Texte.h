@@ -41,6 +41,7 @@ namespace Texte {
     TEXT(Keine_Dateien_Zu_Loeschen, "Es sind keine Dateien zu löschen")                     \
     TEXT(Nichts_Zu_Loeschen, "nichts zu löschen")                                           \
     TEXT(Nicht_Passende_Verzeichnisse, "offenbar nicht passende Verzeichnisse")             \
+    TEXT(Verzeichnis_Ersetzt, "Verzeichnis ersetzt, bitte neu wählen.")                    \
                                                                                             \
     TEXT(Titel_Fehler, "Fehler")                                                            \
     TEXT(Titel_Ergebnis, "Ergebnis")

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -100,6 +101,8 @@ struct Vergleichszustand::Seite {
     StringList& liste;
     std::int32_t& zahl;
     Basisnamenliste& namen;
+    // The JPG side's files without a digit, which still pair with raw files.
+    StringList* ohne_ziffer;
     std::string_view maske;
     bool filter;
     Steuerelement verzeichnis_feld;
@@ -116,25 +119,32 @@ Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste 
 Vergleichszustand::Seite Vergleichszustand::Seite_Von(bool raw)
 {
     if (raw)
-        return Seite{true, Verzeichnis_RAW, Liste_RAW, Zahl_RAW, Namen_RAW, Maske_RAW, false,
+        return Seite{true, Verzeichnis_RAW, Liste_RAW, Zahl_RAW, Namen_RAW, nullptr, Maske_RAW, false,
                      Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl, kennung_raw_, zuordnung_veraltet_raw_};
-    return Seite{false, Verzeichnis_JPG, Liste_JPG, Zahl_JPG, Namen_JPG, Maske_JPG, Ziffernfilter,
+    return Seite{false, Verzeichnis_JPG, Liste_JPG, Zahl_JPG, Namen_JPG, &Liste_JPG_Ohne_Ziffer, Maske_JPG, Ziffernfilter,
                  Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl, kennung_jpg_, zuordnung_veraltet_jpg_};
 }
 
 DirectoryIdentity Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis,
-                                                   std::string_view Maske, bool Filter)
+                                                   std::string_view Maske, bool Filter, StringList* Ohne_Ziffer)
 {
     const std::size_t vorher = Ziel.Count();
     const DirectoryIdentity kennung = ListDirectory(Verzeichnis, MaskList(Maske), Ziel);
-    if (Filter)
+    if (Filter) {
+        if (Ohne_Ziffer != nullptr)
+            for (std::size_t i = vorher; i < Ziel.Count(); ++i)
+                if (!Hat_Ziffer_Vor_Punkt(Ziel[i]))
+                    Ohne_Ziffer->Add(Ziel[i]);
         Ziel.KeepIf(vorher, Hat_Ziffer_Vor_Punkt);
+    }
     return kennung;
 }
 
 void Vergleichszustand::Basisnamen_JPG()
 {
-    Namen_JPG.Aufbauen(Liste_JPG, NameKeyMaker());
+    const NameKeyMaker schluessel;
+    Namen_JPG.Aufbauen(Liste_JPG, schluessel);
+    Namen_JPG_Ohne_Ziffer.Aufbauen(Liste_JPG_Ohne_Ziffer, schluessel);
     zuordnung_veraltet_jpg_ = false;
 }
 
@@ -166,36 +176,62 @@ void Vergleichszustand::Loeschliste_Verwerfen(std::string_view hinweis)
     Zahl_Loesch = 0;
     loesch_verzeichnis_.clear();
     loesch_kennung_ = {};
+    loesch_dateien_.clear();
     Nichts_Zu_Loeschen_Zeigen();
     fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, hinweis);
 }
 
-void Vergleichszustand::Vergleichen()
+// The delete list's directory or one of its files is no longer what the user
+// was shown: nothing is carried over and nothing armed, and no evaluation
+// runs, so no guard box appears either. Only what the listing itself says
+// (the side's count and the hint) is brought up to date.
+void Vergleichszustand::Entschaerfen(const Seite& seite)
 {
-    if (Zahl_JPG == 0 || Zahl_RAW == 0) {
-        fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Bitte_Verzeichnisse_Waehlen);
-        Loeschliste_Verwerfen(Texte::Keine_Dateien_Zu_Loeschen);
-        return;
-    }
+    Loeschliste_Verwerfen(Texte::Verzeichnis_Ersetzt);
+    Kandidaten.Clear();
+    Zahl_Kandidaten = 0;
+    fenster_.Beschriftung_Setzen(seite.zahl_feld, std::to_string(seite.zahl));
+    Zahlhinweis_Setzen();
+    entschaerft_ = true;
+}
 
-    if (Zahl_JPG == Zahl_RAW)
+void Vergleichszustand::Zahlhinweis_Setzen()
+{
+    if (Zahl_JPG == 0 || Zahl_RAW == 0)
+        fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Bitte_Verzeichnisse_Waehlen);
+    else if (Zahl_JPG == Zahl_RAW)
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Gleich_Viele);
     else if (Zahl_JPG > Zahl_RAW)
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Mehr_JPG);
     else
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Hinweis, Texte::Mehr_RAW);
+}
+
+void Vergleichszustand::Vergleichen()
+{
+    Zahlhinweis_Setzen();
+    if (Zahl_JPG == 0 || Zahl_RAW == 0) {
+        Loeschliste_Verwerfen(Texte::Keine_Dateien_Zu_Loeschen);
+        return;
+    }
 
     const Seite seite = Seite_Von(Modus_RAW);
-    const std::vector<std::uint32_t> fehlend = seite.namen.Fehlende(Seite_Von(!Modus_RAW).namen);
+    // A JPG the digit filter keeps out of the list is still a raw file's
+    // partner: a pair renamed by hand (Urlaub.jpg, Urlaub.CR2) must not lose
+    // its raw file.
+    const Basisnamenliste* auch = Modus_RAW && Namen_JPG_Ohne_Ziffer.Count() > 0 ? &Namen_JPG_Ohne_Ziffer : nullptr;
+    const std::vector<std::uint32_t> fehlend = seite.namen.Fehlende(Seite_Von(!Modus_RAW).namen, auch);
     Kandidaten.Clear();
     for (const std::uint32_t e : fehlend)
         Kandidaten.Add(seite.namen.Name(e));
     Zahl_Kandidaten = Anzahl(Kandidaten);
 
     // Files, not names: with two raw files per picture, or a JPG and a HIF,
-    // counting names would let a whole side through.
-    const std::size_t verwaist = Verwaiste_Dateien(seite, fehlend);
-    if (static_cast<double>(verwaist) > static_cast<double>(seite.zahl) * 0.5) {
+    // counting names would let a whole side through. Files without a base
+    // name (a Mac's "._" twins) can never be deleted, so they count on
+    // neither side: they must not lower the bar for the real pictures.
+    const Waisenzahl waisen = Verwaiste_Dateien(seite, fehlend);
+    if (static_cast<double>(waisen.verwaist) > static_cast<double>(waisen.gezaehlt) * 0.5) {
         Loeschliste_Verwerfen(Texte::Keine_Dateien_Zu_Loeschen);
         fenster_.Meldung_Zeigen(Texte::Titel_Fehler, Texte::Plausibilitaetsfehler(Modus_RAW));
         // Timer ticks inside the box may have evaluated again.
@@ -224,32 +260,89 @@ void Vergleichszustand::Zuordnung_Pruefen(const Seite& seite)
 }
 
 // The files of the side whose base names compare equal to a name without
-// partner.
-std::size_t Vergleichszustand::Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend)
+// partner, and the files the guard weighs them against. Only files that
+// share the entry of the empty name can have an empty base name, so only
+// theirs is looked at.
+Vergleichszustand::Waisenzahl Vergleichszustand::Verwaiste_Dateien(const Seite& seite,
+                                                                    const std::vector<std::uint32_t>& fehlend)
 {
     Zuordnung_Pruefen(seite);
     std::vector<bool> verwaist(seite.namen.Count(), false);
     for (const std::uint32_t e : fehlend)
         verwaist[e] = true;
-    std::size_t anzahl = 0;
+    const std::uint32_t leer = seite.namen.Finden("");
+    Waisenzahl zahl{0, seite.liste.Count()};
     for (std::size_t i = 0; i < seite.liste.Count(); ++i) {
         const std::uint32_t e = seite.namen.Eintrag_Von_Datei(i);
-        if (e != Basisnamenliste::Kein_Eintrag && verwaist[e])
-            ++anzahl;
+        if (e == Basisnamenliste::Kein_Eintrag)
+            continue;
+        std::string_view basisname;
+        if (e == leer && Basisname(seite.liste[i], basisname) && basisname.empty())
+            --zahl.gezaehlt;
+        else if (verwaist[e])
+            ++zahl.verwaist;
     }
-    return anzahl;
+    return zahl;
+}
+
+void Vergleichszustand::Loeschliste_Bilden()
+{
+    Loeschliste_Fortschreiben();
 }
 
 // Candidates that did not come from this evaluation's pairing (the previous
 // ones, or those of the other side after a mode switch) are found among the
-// side's names first.
-void Vergleichszustand::Loeschliste_Bilden()
+// side's names first. The list that comes out must be what is left of the
+// one the user saw: when the side's directory is another one now, or a
+// listed name now holds another file, the window is disarmed instead and
+// false returned.
+bool Vergleichszustand::Loeschliste_Fortschreiben()
 {
     const Seite seite = Seite_Von(Modus_RAW);
     std::vector<std::uint32_t> eintraege(Kandidaten.Count());
     for (std::size_t k = 0; k < Kandidaten.Count(); ++k)
         eintraege[k] = seite.namen.Finden(Kandidaten[k]);
+
+    const bool vergleichen = Zahl_Loesch > 0 && loesch_seite_raw_ == seite.raw;
+    const StringList alte_liste = std::move(Loeschliste);
+    const std::vector<FileIdentity> alte_dateien = std::move(loesch_dateien_);
+    const DirectoryIdentity alte_kennung = loesch_kennung_;
+    Loeschliste = StringList();
+    loesch_dateien_.clear();
     Loeschliste_Aus(seite, eintraege);
+    if (!vergleichen)
+        return true;
+
+    bool ersetzt = seite.kennung.valid && !alte_kennung.SameAs(seite.kennung);
+    if (!ersetzt && Zahl_Loesch > 0) {
+        std::unordered_map<std::string_view, std::size_t> alt;
+        alt.reserve(alte_liste.Count());
+        for (std::size_t i = 0; i < alte_liste.Count(); ++i)
+            alt.emplace(alte_liste[i], i);
+        for (std::size_t i = 0; i < Loeschliste.Count() && !ersetzt; ++i) {
+            const auto gefunden = alt.find(Loeschliste[i]);
+            ersetzt = gefunden != alt.end() && !(gefunden->second < alte_dateien.size() &&
+                                                 alte_dateien[gefunden->second].SameAs(loesch_dateien_[i]));
+        }
+    }
+    if (ersetzt)
+        Entschaerfen(seite);
+    return !ersetzt;
+}
+
+// Each listed file as it is now, seen from the directory that was listed,
+// without following a link. A file that cannot be examined gets no identity
+// and will not be deleted.
+void Vergleichszustand::Dateikennungen_Nehmen(const Seite& seite)
+{
+    loesch_dateien_.assign(Loeschliste.Count(), FileIdentity{});
+    if (Loeschliste.Empty())
+        return;
+    const Loeschverzeichnis verzeichnis(seite.verzeichnis, seite.kennung);
+    std::string name;
+    for (std::size_t i = 0; i < Loeschliste.Count(); ++i)
+        if (verzeichnis.Name_In(Loeschliste[i], name))
+            loesch_dateien_[i] = EntryIdentity(verzeichnis.Fd(), name.c_str());
 }
 
 // The files whose base name is a candidate byte for byte, in one pass over
@@ -283,6 +376,8 @@ void Vergleichszustand::Loeschliste_Aus(const Seite& seite, const std::vector<st
     Zahl_Loesch = Anzahl(Loeschliste);
     loesch_verzeichnis_ = seite.verzeichnis;
     loesch_kennung_ = seite.kennung;
+    loesch_seite_raw_ = seite.raw;
+    Dateikennungen_Nehmen(seite);
 
     if (Zahl_Loesch == 0) {
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Keine_Dateien_Zu_Loeschen);
@@ -299,7 +394,9 @@ void Vergleichszustand::Loeschliste_Aus(const Seite& seite, const std::vector<st
 void Vergleichszustand::Seite_Auflisten(const Seite& seite)
 {
     seite.liste.Clear();
-    seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter);
+    if (seite.ohne_ziffer != nullptr)
+        seite.ohne_ziffer->Clear();
+    seite.kennung = Dateien_Suchen(seite.liste, seite.verzeichnis, seite.maske, seite.filter, seite.ohne_ziffer);
     seite.zuordnung_veraltet = true;
     seite.zahl = Anzahl(seite.liste);
 }
@@ -319,8 +416,13 @@ void Vergleichszustand::Neu_Einlesen(bool Seite_RAW)
     const Seite seite = Seite_Von(Seite_RAW);
     if (seite.zahl > 0) {
         Seite_Lesen(seite);
-        Loeschliste_Bilden();
-        Vergleichen();
+        // Disarmed, nothing is evaluated until the user starts anew.
+        if (entschaerft_) {
+            Zahlhinweis_Setzen();
+            return;
+        }
+        if (Loeschliste_Fortschreiben())
+            Vergleichen();
         return;
     }
     Nichts_Zu_Loeschen_Zeigen();
@@ -340,6 +442,10 @@ void Vergleichszustand::Loeschen()
     const Seite partner = Seite_Von(!raw);
     Seite_Lesen(partner);
     const bool partner_lesbar = partner.zahl > 0;
+    const auto hat_partner = [&](std::string_view basisname) {
+        return partner.namen.Hat_Partner(basisname) ||
+               (raw && Namen_JPG_Ohne_Ziffer.Count() > 0 && Namen_JPG_Ohne_Ziffer.Hat_Partner(basisname));
+    };
 
     {
         const Loeschverzeichnis verzeichnis(loesch_verzeichnis_, loesch_kennung_);
@@ -349,8 +455,14 @@ void Vergleichszustand::Loeschen()
         for (std::size_t i = 0; i < anzahl; ++i) {
             const std::string_view pfad = Loeschliste[i];
             std::string_view basisname;
-            if (!partner_lesbar || !verzeichnis.Name_In(pfad, name) || !Basisname(pfad, basisname) ||
-                partner.namen.Hat_Partner(basisname)) {
+            if (!partner_lesbar || i >= loesch_dateien_.size() || !verzeichnis.Name_In(pfad, name) ||
+                !Basisname(pfad, basisname) || hat_partner(basisname)) {
+                ++fehler;
+                continue;
+            }
+            // Only the file that was listed: the same name on another card
+            // in the same reader, or another file renamed onto it, stays.
+            if (!EntryIdentity(verzeichnis.Fd(), name.c_str()).SameAs(loesch_dateien_[i])) {
                 ++fehler;
                 continue;
             }
@@ -368,6 +480,7 @@ void Vergleichszustand::Loeschen()
 
 void Vergleichszustand::Verzeichnis_Gewaehlt(bool Seite_RAW, std::string_view verzeichnis)
 {
+    entschaerft_ = false;
     const Seite seite = Seite_Von(Seite_RAW);
     fenster_.Beschriftung_Setzen(seite.verzeichnis_feld, std::string(verzeichnis) + "/");
     seite.verzeichnis = verzeichnis;
@@ -385,6 +498,7 @@ void Vergleichszustand::Auswahl_Abgebrochen(bool Seite_RAW)
 void Vergleichszustand::Ziffernfilter_Geaendert(bool angehakt)
 {
     Liste_Verbergen();
+    entschaerft_ = false;
     Ziffernfilter = angehakt;
     Neu_Einlesen(false);
 }
@@ -392,9 +506,10 @@ void Vergleichszustand::Ziffernfilter_Geaendert(bool angehakt)
 void Vergleichszustand::Modus_Gewaehlt(bool modus_raw)
 {
     Liste_Verbergen();
+    entschaerft_ = false;
     Modus_RAW = modus_raw;
-    Loeschliste_Bilden();
-    Vergleichen();
+    if (Loeschliste_Fortschreiben())
+        Vergleichen();
 }
 
 Abfrageergebnis Vergleichszustand::Abfragen()
@@ -403,10 +518,18 @@ Abfrageergebnis Vergleichszustand::Abfragen()
     const Seite seite = Seite_Von(raw);
     const std::int32_t alt = seite.zahl;
     Seite_Auflisten(seite);
+    // Another directory at the path (renamed and made anew, something
+    // mounted over it, another card) is never cleaned with this list.
+    if (Zahl_Loesch > 0 && loesch_seite_raw_ == raw && seite.kennung.valid && !loesch_kennung_.SameAs(seite.kennung)) {
+        Entschaerfen(seite);
+        return Abfrageergebnis::Verzeichnis_Ersetzt;
+    }
     if (seite.zahl >= alt)
         return Abfrageergebnis::Unveraendert;
 
     Neu_Einlesen(raw);
+    if (entschaerft_)
+        return Abfrageergebnis::Verzeichnis_Ersetzt;
     if (Zahl_Loesch > 0)
         return Abfrageergebnis::Liste_Neu;
     fenster_.Sichtbar_Setzen(Steuerelement::ListBox_Loesch, false);

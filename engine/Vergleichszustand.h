@@ -22,11 +22,13 @@
 //   Loeschliste_Bilden   the files whose base name is a candidate byte for
 //        |               byte, found through the entries of their names and
 //        |               grouped by candidate; remembers the directory they
-//        |               were listed from (mount, device, inode)
+//        |               were listed from (mount, device, inode) and each
+//        |               file as it is (device, inode, size, time)
 //        v
 //   Loeschen             reads the partner side again and keeps every picture
 //        |               whose partner is back; removes each file relative to
-//        |               the very directory that was listed, or none at all
+//        |               the very directory that was listed, and only while
+//        |               it is still the file that was listed
 //        v
 //   Neu_Einlesen         the cleaned side read again, its names rebuilt, then
 //                        Loeschliste_Bilden with the PREVIOUS Kandidaten, then
@@ -38,6 +40,17 @@
 // step hides a shown list box, which the evaluation after it never does when
 // it arms the button again; so a list box stays on screen only while
 // something it showed is still there. Vergleichen then replaces the list.
+// A rebuild never takes over another directory or another file under a
+// listed name: when the directory at the path or a listed file has been
+// replaced, the list is dropped and nothing is armed (Entschaerft) until the
+// user starts an evaluation; a card swapped at the same mount point must not
+// inherit the list the user saw for the old one.
+//
+// Partners: the names compare equal under the locale, or their upper case
+// under Unicode's rules is the same, or they are the same text to a reader
+// (composed and decomposed accents, ß and SS); a JPG the digit filter drops
+// is still a raw file's partner. Files whose base name is empty (a Mac's
+// "._" twins) are never deleted and count on neither side of the guard.
 
 #include "Basisnamenliste.h"
 #include "Fensteroperationen.h"
@@ -72,6 +85,9 @@ enum class Abfrageergebnis {
     Unveraendert,
     Liste_Neu,
     Nichts_Mehr_Zu_Loeschen,
+    // The directory or the files the delete list was built from were
+    // replaced: the list is gone and nothing is armed.
+    Verzeichnis_Ersetzt,
 };
 
 // The comparison state and every operation on it. One instance lives as long
@@ -89,6 +105,10 @@ public:
     Basisnamenliste Namen_RAW;
     StringList Kandidaten;
     StringList Loeschliste;
+    // The JPGs of the latest JPG search that the digit filter dropped: not
+    // counted, shown or deleted, but still the partners of their raw files.
+    StringList Liste_JPG_Ohne_Ziffer;
+    Basisnamenliste Namen_JPG_Ohne_Ziffer;
     std::int32_t Zahl_JPG = 0;
     std::int32_t Zahl_RAW = 0;
     std::int32_t Zahl_Kandidaten = 0;
@@ -96,9 +116,10 @@ public:
     bool Ziffernfilter = true;
     bool Modus_RAW = true;
 
-    // Also tells which directory was read.
+    // Also tells which directory was read; the paths the digit filter drops
+    // go to `Ohne_Ziffer` when it is given.
     DirectoryIdentity Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis, std::string_view Maske,
-                                     bool Filter);
+                                     bool Filter, StringList* Ohne_Ziffer = nullptr);
     void Basisnamen_JPG();
     void Basisnamen_RAW();
     void Vergleichen();
@@ -118,6 +139,11 @@ public:
     void Modus_Gewaehlt(bool modus_raw);
     Abfrageergebnis Abfragen();
 
+    // Whether the latest operation found the delete list's directory or one
+    // of its files replaced and disarmed the window; the window then stops
+    // its timer. Nothing is armed again until an evaluation starts anew.
+    bool Entschaerft() const { return entschaerft_; }
+
 private:
     struct Seite;
     Seite Seite_Von(bool raw);
@@ -125,8 +151,16 @@ private:
     void Seite_Lesen(const Seite& seite);
     void Nichts_Zu_Loeschen_Zeigen();
     void Loeschliste_Verwerfen(std::string_view hinweis);
+    bool Loeschliste_Fortschreiben();
+    void Entschaerfen(const Seite& seite);
+    void Zahlhinweis_Setzen();
+    void Dateikennungen_Nehmen(const Seite& seite);
     void Zuordnung_Pruefen(const Seite& seite);
-    std::size_t Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend);
+    struct Waisenzahl {
+        std::size_t verwaist;
+        std::size_t gezaehlt;
+    };
+    Waisenzahl Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend);
     void Loeschliste_Aus(const Seite& seite, const std::vector<std::uint32_t>& eintrag_des_kandidaten);
 
     Fensteroperationen& fenster_;
@@ -135,8 +169,12 @@ private:
     // has listed the side again since its paths were assigned to names.
     DirectoryIdentity kennung_jpg_, kennung_raw_;
     bool zuordnung_veraltet_jpg_ = false, zuordnung_veraltet_raw_ = false;
-    // The directory the files of Loeschliste were listed from, as it was
-    // then: deleting happens there or nowhere.
+    // The directory the files of Loeschliste were listed from and each of
+    // those files, as they were then: deleting happens there, to them, or
+    // not at all.
     std::string loesch_verzeichnis_;
     DirectoryIdentity loesch_kennung_;
+    bool loesch_seite_raw_ = true;
+    std::vector<FileIdentity> loesch_dateien_;
+    bool entschaerft_ = false;
 };

@@ -176,16 +176,27 @@ void TForm1::CheckBox_ABCChange()
 {
     zustand_->Ziffernfilter_Geaendert(
         gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(Widget(Steuerelement::CheckBox_ABC))) != FALSE);
+    Nach_Entschaerfen_Anhalten();
 }
 
 void TForm1::RadioButton_RAWClick()
 {
     zustand_->Modus_Gewaehlt(true);
+    Nach_Entschaerfen_Anhalten();
 }
 
 void TForm1::RadioButton_JPGClick()
 {
     zustand_->Modus_Gewaehlt(false);
+    Nach_Entschaerfen_Anhalten();
+}
+
+// A disarmed window polls no more: the list it would refresh is gone, and
+// the directory at that path is not the one the user was shown.
+void TForm1::Nach_Entschaerfen_Anhalten()
+{
+    if (zustand_->Entschaerft())
+        Timer1_.Stop();
 }
 
 void TForm1::Liste_Fuellen()
@@ -222,6 +233,7 @@ void TForm1::Button_AnzeigenClick()
 void TForm1::Button_LoeschClick()
 {
     zustand_->Loeschen();
+    Nach_Entschaerfen_Anhalten();
     // Removals that failed and partners lost meanwhile change what the armed
     // button deletes next; a shown list must show that, not the rows of
     // before. The poll would not notice: the count need not have dropped.
@@ -259,6 +271,7 @@ void TForm1::Timer1Timer()
         Liste_Fuellen();
         break;
     case Abfrageergebnis::Nichts_Mehr_Zu_Loeschen:
+    case Abfrageergebnis::Verzeichnis_Ersetzt:
         Timer1_.Stop();
         break;
     }

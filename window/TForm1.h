@@ -64,6 +64,7 @@ private:
     void Timer1_Ausloesen();
     void Verzeichnisknopf(bool seite_raw);
     void Liste_Fuellen();
+    void Nach_Entschaerfen_Anhalten();
     static gboolean Maustaste_In_Liste(GtkWidget* liste, GdkEventButton* taste, gpointer bindung);
     static gboolean Schliessen(GtkWidget* fenster, GdkEvent* ereignis, gpointer form);
 

@@ -1,6 +1,8 @@
 #include "Paar.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -76,10 +78,58 @@ TEST_F(Paar, SwappedCardUnderTheSamePathLosesNothing)
     sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_6.CR2")});
 
     zustand->Loeschen();
-    EXPECT_EQ(fenster.meldungen.front(), (Meldung{"Ergebnis", "0 Dateien gelöscht, 1 Fehler"}));
+    EXPECT_THAT(fenster.meldungen, ElementsAre(Meldung{"Ergebnis", "0 Dateien gelöscht, 1 Fehler"}));
     EXPECT_TRUE(sandbox.Existiert("RAW/IMG_6.CR2"));
     EXPECT_TRUE(sandbox.Existiert("RAW.alt/IMG_6.CR2"));
-    EXPECT_EQ(Text(S::Label_RAWZahl), "1") << "the path is read again and shows the new directory";
+    // The re-read counts the new directory but carries nothing over to it.
+    EXPECT_EQ(Text(S::Label_RAWZahl), "1");
+    EXPECT_TRUE(zustand->Entschaerft());
+    Erwarte_Nichts_Zu_Loeschen("Verzeichnis ersetzt, bitte neu wählen.");
+}
+
+// Another file renamed onto the listed name: the name was shown, that file
+// never was. The re-read after the pass finds the listed name holding
+// another file and disarms; nothing is evaluated, so no guard box appears.
+TEST_F(Paar, ListedNameHoldingAnotherFileStays)
+{
+    Dateien(Nummeriert("IMG_", 1, 5, ".jpg"), {});
+    for (int i = 1; i <= 6; ++i)
+        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR2", "picture " + std::to_string(i));
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_6.CR2")});
+    ASSERT_EQ(std::rename(R("IMG_1.CR2").c_str(), R("IMG_6.CR2").c_str()), 0);
+
+    zustand->Loeschen();
+    EXPECT_THAT(fenster.meldungen, ElementsAre(Meldung{"Ergebnis", "0 Dateien gelöscht, 1 Fehler"}));
+    std::ifstream datei(R("IMG_6.CR2"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(datei), {}), "picture 1");
+    EXPECT_TRUE(zustand->Entschaerft());
+    EXPECT_EQ(Text(S::Label_RAWZahl), "5");
+    EXPECT_EQ(Text(S::Label_Hinweis), "Gleich viele Dateien in JPG und RAW");
+    Erwarte_Nichts_Zu_Loeschen("Verzeichnis ersetzt, bitte neu wählen.");
+
+    // Only an evaluation the user starts arms the window again.
+    zustand->Modus_Gewaehlt(false);
+    EXPECT_FALSE(zustand->Entschaerft());
+    EXPECT_EQ(Loeschliste(), std::vector<std::string>{J("IMG_1.jpg")});
+}
+
+// What the rebuild after the check box or a poll finds under a listed name
+// must be what was listed; otherwise nothing is carried over.
+TEST_F(Loeschen, CheckBoxRebuildWithAListedFileReplacedDisarms)
+{
+    sandbox.Datei("RAW/IMG_12.CR3", "rewritten, and longer than before");
+    zustand->Ziffernfilter_Geaendert(false);
+    EXPECT_TRUE(zustand->Entschaerft());
+    EXPECT_THAT(fenster.meldungen, IsEmpty());
+    Erwarte_Nichts_Zu_Loeschen("Verzeichnis ersetzt, bitte neu wählen.");
+    zustand->Loeschen();
+    EXPECT_TRUE(sandbox.Existiert("RAW/IMG_12.CR3"));
+    EXPECT_EQ(fenster.meldungen.back().text, "0 Dateien gelöscht, 0 Fehler");
+
+    zustand->Ziffernfilter_Geaendert(true);
+    EXPECT_FALSE(zustand->Entschaerft());
+    EXPECT_EQ(zustand->Zahl_Loesch, 3) << "toggling again starts an evaluation";
 }
 
 // Removals that fail and a partner lost meanwhile: the list that stays is
@@ -186,6 +236,49 @@ TEST_F(Abfrage, TheLastListedFileGoneEndsTheList)
         std::remove(sandbox.Pfad(n).c_str());
     EXPECT_EQ(zustand->Abfragen(), Abfrageergebnis::Nichts_Mehr_Zu_Loeschen);
     Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+}
+
+// A folder renamed away and made anew (or anything mounted over it): the
+// very next tick disarms, whatever the count, and only the count and the
+// hint follow the new directory. The old files and the new stay.
+class Ersetzt : public Abfrage, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Ersetzt, ADirectoryReplacedUnderThePathDisarmsAtTheNextTick)
+{
+    const int neue_dateien = GetParam();
+    ASSERT_EQ(std::rename(Raw().c_str(), (Raw() + ".alt").c_str()), 0);
+    sandbox.Anlegen(Verz("RAW"));
+    for (int i = 13; i > 13 - neue_dateien; --i)
+        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR3");
+
+    EXPECT_EQ(zustand->Abfragen(), Abfrageergebnis::Verzeichnis_Ersetzt);
+    EXPECT_TRUE(zustand->Entschaerft());
+    EXPECT_EQ(Text(S::Label_RAWZahl), std::to_string(neue_dateien));
+    EXPECT_EQ(Text(S::Label_Hinweis), neue_dateien > 10 ? "Mehr RAW Dateien als JPG Dateien"
+                                                         : "Mehr JPG Dateien als RAW Dateien");
+    EXPECT_THAT(fenster.meldungen, IsEmpty());
+    Erwarte_Nichts_Zu_Loeschen("Verzeichnis ersetzt, bitte neu wählen.");
+
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.back().text, "0 Dateien gelöscht, 0 Fehler");
+    for (int i = 11; i <= 13; ++i) {
+        EXPECT_TRUE(sandbox.Existiert("RAW.alt/IMG_" + std::to_string(i) + ".CR3"));
+        EXPECT_TRUE(sandbox.Existiert("RAW/IMG_" + std::to_string(i) + ".CR3"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Anzahl, Ersetzt, ::testing::Values(13, 5),
+                         [](const auto& info) { return info.param == 13 ? "AsManyFiles" : "FewerFiles"; });
+
+// A poll that finds fewer files rebuilds the list; a listed name that now
+// holds another file (a paired one renamed onto it) stops that rebuild.
+TEST_F(Abfrage, AFileRenamedOntoAListedNameDisarms)
+{
+    ASSERT_EQ(std::rename(R("IMG_1.CR3").c_str(), R("IMG_12.CR3").c_str()), 0);
+    EXPECT_EQ(zustand->Abfragen(), Abfrageergebnis::Verzeichnis_Ersetzt);
+    EXPECT_EQ(Text(S::Label_RAWZahl), "12");
+    Erwarte_Nichts_Zu_Loeschen("Verzeichnis ersetzt, bitte neu wählen.");
+    EXPECT_THAT(fenster.meldungen, IsEmpty());
 }
 
 TEST_F(Abfrage, NewFilesOnlyChangeTheCounter)

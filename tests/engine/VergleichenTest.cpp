@@ -138,7 +138,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "nichts zu löschen"},
         Auswertung{"EditedJpgIsNoPartner", {"IMG_1.jpg", "IMG_2.jpg", "IMG_3a.jpg"},
                    {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3"}, true, "Mehr RAW Dateien als JPG Dateien",
-                   {"IMG_3.CR3"}, "", "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"}),
+                   {"IMG_3.CR3"}, "", "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"},
+        // A Mac's "._" twins can never be deleted, so they count on neither
+        // side of the guard: six real raw files of twelve entries are all
+        // of that side, not half of it.
+        Auswertung{"MacTwinsDoNotLowerTheGuard", Plus(Nummeriert("IMG_", 101, 104, ".JPG"), {"._IMG_101.JPG"}),
+                   Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")), true,
+                   "Mehr RAW Dateien als JPG Dateien", {}, raw_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
+        Auswertung{"MacTwinsDoNotLowerTheGuardInJpgMode",
+                   Plus(Nummeriert("DSC_", 1, 6, ".JPG"), Nummeriert("._DSC_", 1, 6, ".JPG")),
+                   Plus(Nummeriert("IMG_", 101, 104, ".ARW"), {"._IMG_101.ARW"}), false,
+                   "Mehr JPG Dateien als RAW Dateien", {}, jpg_fehler, "offenbar nicht passende Verzeichnisse",
+                   "nichts zu löschen"},
+        Auswertung{"MacTwinsOnOneSideOfAPairedCard", Nummeriert("DSC_", 1, 6, ".JPG"),
+                   Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")), true,
+                   "Mehr RAW Dateien als JPG Dateien", {}, "", "Es sind keine Dateien zu löschen",
+                   "nichts zu löschen"},
+        // A pair renamed by hand: its JPG is kept out of the list by the
+        // digit filter but still protects its raw file.
+        Auswertung{"JpgWithoutADigitStillProtectsItsRawFile", {"IMG_1.jpg", "IMG_2.jpg", "Urlaub.jpg"},
+                   {"IMG_1.CR2", "IMG_2.CR2", "Urlaub.CR2", "IMG_9.CR2"}, true, "Mehr RAW Dateien als JPG Dateien",
+                   {"IMG_9.CR2"}, "", "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"},
+        Auswertung{"JpgWithoutADigitIsStillNeverDeletedInJpgMode", {"IMG_1.jpg", "Portrait_Anna.jpg", "IMG_2.jpg"},
+                   {"IMG_1.CR3"}, false, "Mehr JPG Dateien als RAW Dateien", {"IMG_2.jpg"}, "",
+                   "Es ist 1 JPG-Datei zu löschen.", "1 JPG-Datei löschen"}),
     [](const auto& info) { return std::string(info.param.titel); });
 
 TEST_F(Paar, OnlyJpgChosenAsksForTheOtherDirectory)
@@ -249,16 +273,23 @@ TEST_F(Paar, CheckBoxWithoutJpgFilesShowsNothingToDeleteWithoutSearching)
     Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
 }
 
+// The check box changes which JPGs are counted, shown and deletable, never
+// which raw files have a partner.
 TEST_F(Paar, CheckBoxReReadsTheJpgSide)
 {
-    Dateien({"IMG_1.jpg", "IMG_2.jpg", "IMG_3a.jpg"}, {"IMG_1.CR3", "IMG_2.CR3", "IMG_3a.CR3"});
+    Dateien({"IMG_1.jpg", "IMG_2.jpg", "Urlaub.jpg"}, {"IMG_1.CR2", "IMG_2.CR2", "Urlaub.CR2", "IMG_9.CR2"});
     Beide_Waehlen();
-    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_3a.CR3")});
+    ASSERT_EQ(Text(S::Label_JPGZahl), "2");
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_9.CR2")});
 
     zustand->Ziffernfilter_Geaendert(false);
     EXPECT_EQ(Text(S::Label_JPGZahl), "3");
     EXPECT_EQ(zustand->Zahl_JPG, 3);
-    Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
+    EXPECT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_9.CR2")});
+    EXPECT_EQ(Text(S::Button_Loesch), "1 RAW-Datei löschen");
+    zustand->Ziffernfilter_Geaendert(true);
+    EXPECT_EQ(Text(S::Label_JPGZahl), "2");
+    EXPECT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_9.CR2")});
 }
 
 // At the boundary: two orphaned files of four pass, in directory order
@@ -316,6 +347,62 @@ TEST_F(Paar, PartnersHoldInEveryLocale)
     EXPECT_FALSE(sandbox.Existiert("RAW/IMG_4.CR2"));
     for (const char* bleibt : {"RAW/IMG_1.CR2", "RAW/IMG_2.CR2", "RAW/IMG_3.CR2", "RAW/BILD_Ä1.CR2"})
         EXPECT_TRUE(sandbox.Existiert(bleibt)) << bleibt;
+}
+
+// Names that are the same text to a reader pair whatever their bytes:
+// composed and decomposed accents (a Mac or an SMB share writes the latter),
+// the capital sharp s, and ß spelt SS. Each JPG stands beside IMG_1..3.
+TEST_F(Paar, NamesThatReadTheSameArePartners)
+{
+    const struct {
+        const char* jpg;
+        const char* raw;
+    } paare[] = {
+        {"Caf\xc3\xa9_1.jpg", "Cafe\xcc\x81_1.CR2"},   // NFC / NFD
+        {"Cafe\xcc\x81_2.jpg", "CAF\xc3\x89_2.CR2"},    // NFD / NFC upper case
+        {"Stra\xc3\x9f" "e_1.jpg", "STRA\xe1\xba\x9e" "E_1.CR2"},
+        {"Stra\xc3\x9f" "e_2.jpg", "STRASSE_2.CR2"},
+    };
+    std::vector<std::string> jpg = Nummeriert("IMG_", 1, 3, ".jpg"), raw = Nummeriert("IMG_", 1, 3, ".CR2");
+    for (const auto& paar : paare) {
+        jpg.push_back(paar.jpg);
+        raw.push_back(paar.raw);
+    }
+    Dateien(jpg, raw);
+    for (const char* locale : {"de_DE.UTF-8", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        Gebietsschema gs(locale);
+        ASSERT_TRUE(gs.Ok()) << "the test command generates this locale";
+        zustand->Modus_RAW = true;
+        Beide_Waehlen();
+        EXPECT_THAT(Loeschliste(), IsEmpty());
+        EXPECT_THAT(fenster.meldungen, IsEmpty());
+        zustand->Modus_Gewaehlt(false);
+        EXPECT_THAT(Loeschliste(), IsEmpty()) << "JPG mode";
+    }
+    // The re-check at the button holds them too.
+    Gebietsschema gs("C.UTF-8");
+    ASSERT_TRUE(gs.Ok());
+    zustand->Modus_RAW = true;
+    sandbox.Datei("RAW/IMG_4.CR2");
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_4.CR2")});
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.back().text, "1 Dateien gelöscht, 0 Fehler");
+    for (const auto& paar : paare)
+        EXPECT_TRUE(sandbox.Existiert(std::string("RAW/") + paar.raw)) << paar.raw;
+}
+
+// A name that is not UTF-8 has no caseless form; it pairs only as before,
+// and a name with only ASCII cannot reach a non-ASCII partner by accident.
+TEST_F(Paar, NamesThatOnlyLookAlikeStayOrphans)
+{
+    Dateien(Plus(Nummeriert("IMG_", 1, 6, ".jpg"), {"M\xfcller_1.jpg", "Cafe_1.jpg"}),
+            Plus(Nummeriert("IMG_", 1, 6, ".CR2"), {"M\xc3\xbcller_1.CR2", "Caf\xc3\xa9_1.CR2"}));
+    Gebietsschema gs("de_DE.UTF-8");
+    ASSERT_TRUE(gs.Ok());
+    Beide_Waehlen();
+    EXPECT_THAT(Loeschliste(), ElementsAre(R("Caf\xc3\xa9_1.CR2"), R("M\xc3\xbcller_1.CR2")));
 }
 
 TEST(Texte, SingularAndPlural)

@@ -39,6 +39,7 @@ using S = Steuerelement;
 const std::string kNothing(Texte::Nichts_Zu_Loeschen);
 const std::string kNoFiles(Texte::Keine_Dateien_Zu_Loeschen);
 const std::string kChoose(Texte::Bitte_Verzeichnisse_Waehlen);
+const std::string kReplaced(Texte::Verzeichnis_Ersetzt);
 
 // Whether this process is held back by permission bits at all.
 bool PermissionBitsBind(const std::string& scratch)
@@ -216,18 +217,49 @@ std::vector<Fault> Faults()
         f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
         rows.push_back(f);
     }
-    // A listed name turned into a link: the link goes, what it pointed to
-    // stays whole.
-    for (const auto& [name, target] : {std::pair{"ListedFileTurnedIntoLinkToAFile", "../album/inside.CR3"},
-                                       std::pair{"ListedFileTurnedIntoLinkToADirectory", "../album"}}) {
-        Fault f = Row(name);
-        f.change = [target = target](Sandbox& s) {
+    // A listed name that now holds something else is not what the user was
+    // shown: it stays, and so does whatever a link there points to. A link
+    // to a file is listed again under that name, so the re-read finds a
+    // listed name holding another file and disarms; a link to a directory
+    // is no file and drops out.
+    {
+        Fault f = Row("ListedFileTurnedIntoLinkToAFile");
+        f.change = [](Sandbox& s) {
             Remove(s, "RAW/IMG_9.CR3");
-            s.Anlegen(Link("RAW/IMG_9.CR3", target));
+            s.Anlegen(Link("RAW/IMG_9.CR3", "../album/inside.CR3"));
         };
-        f.result = "5 Dateien gelöscht, 0 Fehler";
-        f.removed = kRawOrphans;
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
+        f.danach = {more_jpg, kReplaced, kNothing, "9", "10"};
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("ListedFileTurnedIntoLinkToADirectory");
+        f.change = [](Sandbox& s) {
+            Remove(s, "RAW/IMG_9.CR3");
+            s.Anlegen(Link("RAW/IMG_9.CR3", "../album"));
+        };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
         f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
+        rows.push_back(f);
+    }
+    // Another file renamed onto a listed name: the name was shown, the file
+    // behind it never was.
+    {
+        Fault f = Row("PairedFileRenamedOntoAListedName");
+        f.change = [](Sandbox& s) { Rename(s, "RAW/IMG_1.CR3", "RAW/IMG_9.CR3"); };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
+        f.danach = {more_jpg, kReplaced, kNothing, "8", "10"};
+        rows.push_back(f);
+    }
+    {
+        Fault f = Row("ListedFileRewrittenWithOtherContent");
+        f.change = [](Sandbox& s) { s.Datei("RAW/IMG_9.CR3", "another picture, longer than the first"); };
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
+        f.danach = {more_jpg, kReplaced, kNothing, "9", "10"};
         rows.push_back(f);
     }
     {
@@ -239,7 +271,8 @@ std::vector<Fault> Faults()
     }
     // The same names in another directory under the same path: a card
     // swapped in the reader, a folder renamed and made anew, a link put in
-    // its place. Nothing goes; the re-read shows the new directory.
+    // its place. Nothing goes, and the re-read carries nothing over to the
+    // new directory: the window is disarmed.
     const auto copy_of_the_card = [](Sandbox& s, const std::string& dir) {
         s.Anlegen(Verz(dir));
         for (int i = 1; i <= 11; ++i)
@@ -254,7 +287,7 @@ std::vector<Fault> Faults()
             copy_of_the_card(s, "RAW");
         };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {more_raw, five_listed, delete_five, "13", "10"};
+        f.danach = {more_raw, kReplaced, kNothing, "13", "10"};
         rows.push_back(f);
     }
     {
@@ -265,7 +298,7 @@ std::vector<Fault> Faults()
             s.Anlegen(Link("RAW", "elsewhere"));
         };
         f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {more_raw, five_listed, delete_five, "13", "10"};
+        f.danach = {more_raw, kReplaced, kNothing, "13", "10"};
         rows.push_back(f);
     }
     {
@@ -343,13 +376,13 @@ std::vector<Fault> Faults()
         rows.push_back(f);
     }
     {
-        // The re-check reads the JPG side as a search does, digit filter
-        // included: a JPG the filter drops is no partner.
-        Fault f = Row("PartnerBackButDroppedByTheDigitFilter");
+        // A JPG the digit filter keeps out of the list is still a partner:
+        // it is not counted, but its raw file stays.
+        Fault f = Row("PartnerBackWithoutADigitBeforeItsPeriod");
         f.change = [](Sandbox& s) { s.Datei("JPG/IMG_9a.jpg"); };
-        f.result = "5 Dateien gelöscht, 0 Fehler";
-        f.removed = kRawOrphans;
-        f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
+        f.result = "4 Dateien gelöscht, 1 Fehler";
+        f.removed = Without(kRawOrphans, {"RAW/IMG_9a.CR3"});
+        f.danach = {more_jpg, kNoFiles, kNothing, "9", "10"};
         rows.push_back(f);
     }
     {
