@@ -1,6 +1,7 @@
 // Random hostile directory pairs, each judged twice: by the engine and by the
 // plain reference model in tests/reference. The delete lists must agree entry
-// for entry and in order, and deleting must remove exactly the listed entries.
+// for entry and in order, and deleting must remove exactly the listed entries
+// that still lack a partner when the pass starts.
 //
 // RJL_DIFF_SEEDS=n runs n trees per locale (default below, sized for CI);
 // RJL_DIFF_SEED=s runs only tree s, as printed by a failure.
@@ -34,6 +35,14 @@ struct Totals {
     std::uint64_t guard_trips = 0;
     std::uint64_t file_count_trips = 0;
     std::uint64_t later_rounds = 0;
+    // How often the rules that are easy to get wrong were met, per tree, so
+    // a change to the generator that stops reaching them shows in the line.
+    std::uint64_t twin_trees = 0;
+    std::uint64_t twins_turned_guard = 0;
+    std::uint64_t caseless_trees = 0;
+    std::uint64_t hidden_partner_trees = 0;
+    std::uint64_t partners_back = 0;
+    std::uint64_t spared = 0;
 };
 
 std::string Show(const std::vector<std::string>& paths)
@@ -84,12 +93,24 @@ void CheckTree(std::uint64_t seed, Totals& totals)
     std::mt19937_64 rng(seed * 7919 + 1);
     ChooseDirectories(z, tree, rng);
 
+    const reference::Setup setup{tree.jpg_dir, tree.raw_dir, tree.raw_mode, tree.digit_filter};
+    bool twins = false, twins_turned = false, caseless = false, hidden_partner = false;
+    const auto count_tree = [&] {
+        totals.twin_trees += twins ? 1 : 0;
+        totals.twins_turned_guard += twins_turned ? 1 : 0;
+        totals.caseless_trees += caseless ? 1 : 0;
+        totals.hidden_partner_trees += hidden_partner ? 1 : 0;
+    };
+
     // After each deletion the engine has re-read both sides and evaluated
     // again, so the next round compares a fresh evaluation of a changed tree.
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const reference::Outcome expected =
-            reference::Evaluate({tree.jpg_dir, tree.raw_dir, tree.raw_mode, tree.digit_filter});
+        const reference::Outcome expected = reference::Evaluate(setup);
+        twins = twins || expected.unnamed_files > 0;
+        twins_turned = twins_turned || expected.unnamed_turned_guard;
+        caseless = caseless || expected.caseless_only > 0;
+        hidden_partner = hidden_partner || expected.hidden_jpg_only > 0;
 
         EXPECT_EQ(z.Liste_JPG.ToVector(), expected.jpg_files) << Show(z.Liste_JPG.ToVector());
         EXPECT_EQ(z.Liste_RAW.ToVector(), expected.raw_files) << Show(z.Liste_RAW.ToVector());
@@ -107,11 +128,27 @@ void CheckTree(std::uint64_t seed, Totals& totals)
         EXPECT_EQ(static_cast<std::size_t>(z.Zahl_Loesch), z.Loeschliste.Count());
         EXPECT_EQ(z.Loeschliste.ToVector(), expected.delete_list)
             << "engine:" << Show(z.Loeschliste.ToVector()) << "\nreference:" << Show(expected.delete_list);
-        if (::testing::Test::HasFailure() || expected.delete_list.empty())
+        if (::testing::Test::HasFailure() || expected.delete_list.empty()) {
+            count_tree();
             return;
+        }
 
         totals.listed += expected.delete_list.size();
         totals.later_rounds += round > 0 ? 1 : 0;
+
+        // Now and then a partner of a listed picture is copied back while the
+        // list is shown, spelled as the generator spells partners; the pass
+        // reads the partner side again and must spare what the model spares.
+        std::vector<std::string> going = expected.delete_list;
+        if (rng() % 3 == 0) {
+            const std::string& listed = expected.delete_list[rng() % expected.delete_list.size()];
+            const std::string back = BringBackPartner(tree, listed, rng);
+            SCOPED_TRACE("partner of " + Printable(listed) + " back as " + Printable(back));
+            totals.partners_back += back.empty() ? 0 : 1;
+            going = reference::StillOrphaned(setup, expected.delete_list);
+        }
+        totals.spared += expected.delete_list.size() - going.size();
+
         const Sandbox::Bestand before = sandbox.Bestand_Aufnehmen();
         const std::size_t boxes_before = window.meldungen.size();
         z.Loeschen();
@@ -122,11 +159,12 @@ void CheckTree(std::uint64_t seed, Totals& totals)
         ASSERT_GT(window.meldungen.size(), boxes_before);
         EXPECT_EQ(window.meldungen[boxes_before].titel, Texte::Titel_Ergebnis);
         EXPECT_EQ(window.meldungen[boxes_before].text,
-                  Texte::Loesch_Ergebnis(static_cast<std::int32_t>(expected.delete_list.size()), 0));
-        std::set<std::string> listed;
-        for (const std::string& path : expected.delete_list)
-            listed.insert(path.substr(sandbox.Wurzel().size() + 1));
-        EXPECT_EQ(diff.weg, listed);
+                  Texte::Loesch_Ergebnis(static_cast<std::int32_t>(going.size()),
+                                         static_cast<std::int32_t>(expected.delete_list.size() - going.size())));
+        std::set<std::string> gone;
+        for (const std::string& path : going)
+            gone.insert(path.substr(sandbox.Wurzel().size() + 1));
+        EXPECT_EQ(diff.weg, gone);
         EXPECT_TRUE(diff.neu.empty());
         EXPECT_TRUE(diff.geaendert.empty());
         for (const std::string& target : tree.link_targets) {
@@ -135,6 +173,7 @@ void CheckTree(std::uint64_t seed, Totals& totals)
         }
         totals.deleted += diff.weg.size();
     }
+    count_tree();
 }
 
 std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback)
@@ -167,7 +206,12 @@ TEST_P(Differential, EngineDeletesExactlyWhatTheReferenceLists)
     std::cout << "[ trees    ] " << GetParam() << ": " << totals.trees << " trees, " << totals.names << " names, "
               << totals.listed << " listed, " << totals.deleted << " deleted, " << totals.guard_trips
               << " guard trips (" << totals.file_count_trips << " of them only by counting files), "
-              << totals.later_rounds << " later rounds with a list\n";
+              << totals.later_rounds << " later rounds with a list\n"
+              << "[ trees    ] " << GetParam() << ": " << totals.twin_trees << " with \"._\" twins on the cleaned side ("
+              << totals.twins_turned_guard << " where leaving them out turned the guard), " << totals.caseless_trees
+              << " with partners only by the caseless match, " << totals.hidden_partner_trees
+              << " with raw files kept by a hidden JPG; " << totals.partners_back << " partners back before a pass, "
+              << totals.spared << " listed files spared\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Differential, ::testing::Values("C", "de_DE.UTF-8", "tr_TR.UTF-8"),

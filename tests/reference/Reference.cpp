@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <glib.h>
 #include <locale.h>
 #include <vector>
 
@@ -177,6 +178,29 @@ bool Partners(std::string_view a, std::string_view b)
     const bool same = UpperCase(a) == UpperCase(b);
     uselocale(saved);
     return same;
+}
+
+bool CaselessForm(std::string_view text, std::string& form)
+{
+    const std::string copy(text);
+    // GLib stops at a NUL byte; a name holding one is no UTF-8 text of
+    // that length.
+    if (copy.find('\0') != std::string::npos || !g_utf8_validate(copy.c_str(), -1, nullptr))
+        return false;
+    gchar* decomposed = g_utf8_normalize(copy.c_str(), -1, G_NORMALIZE_NFD);
+    gchar* folded = g_utf8_casefold(decomposed, -1);
+    gchar* again = g_utf8_normalize(folded, -1, G_NORMALIZE_NFD);
+    form = again;
+    g_free(again);
+    g_free(folded);
+    g_free(decomposed);
+    return true;
+}
+
+bool CaselessPartners(std::string_view a, std::string_view b)
+{
+    std::string form_a, form_b;
+    return CaselessForm(a, form_a) && CaselessForm(b, form_b) && form_a == form_b;
 }
 
 bool Basisname(std::string_view path, std::string& base)

@@ -36,6 +36,16 @@ bool NameBefore(std::string_view a, std::string_view b);
 // (C.UTF-8) whatever the user's locale is.
 bool Partners(std::string_view a, std::string_view b);
 
+// The text a reader sees, independent of letter case and of composed or
+// decomposed accents: NFD(casefold(NFD(text))) as GLib computes it, with full
+// case folding (ß and ẞ become "ss"). False for a text that is not valid
+// UTF-8: it has no such form.
+bool CaselessForm(std::string_view text, std::string& form);
+
+// Partners also when both names have a caseless form and the forms are the
+// same (a canonical caseless match), whatever the locale.
+bool CaselessPartners(std::string_view a, std::string_view b);
+
 // The file name of a path up to its first period; false without a period.
 bool Basisname(std::string_view path, std::string& base);
 

@@ -41,6 +41,49 @@ std::vector<std::string> DistinctBaseNames(const std::vector<std::string>& files
     return names;
 }
 
+bool PairedWithoutFolding(const std::string& name, const std::vector<std::string>& others)
+{
+    for (const std::string& other : others)
+        if (Partners(name, other))
+            return true;
+    return false;
+}
+
+bool Paired(const std::string& name, const std::vector<std::string>& others)
+{
+    for (const std::string& other : others)
+        if (Partners(name, other) || CaselessPartners(name, other))
+            return true;
+    return false;
+}
+
+// The names the cleaned side's pictures find partners among. A JPG the digit
+// filter hides is neither counted nor shown, but the picture is there, so
+// its raw file is no orphan; those names come second, kept apart from the
+// JPG list's own names as the list never held them.
+struct PartnerNames {
+    std::vector<std::string> listed;
+    std::vector<std::string> hidden;
+    std::size_t listed_files = 0;
+};
+
+PartnerNames ReadPartnerSide(const Setup& setup)
+{
+    PartnerNames side;
+    const std::vector<std::string> files =
+        setup.raw_mode ? ListSide(setup.jpg_dir, false, setup.digit_filter) : ListSide(setup.raw_dir, true, false);
+    side.listed = DistinctBaseNames(files);
+    side.listed_files = files.size();
+    if (setup.raw_mode && setup.digit_filter) {
+        std::vector<std::string> hidden_files;
+        for (const std::string& path : ListSide(setup.jpg_dir, false, false))
+            if (!HasDigitBeforePeriod(path))
+                hidden_files.push_back(path);
+        side.hidden = DistinctBaseNames(hidden_files);
+    }
+    return side;
+}
+
 } // namespace
 
 std::vector<std::string> ListSide(const std::string& dir, bool raw_side, bool digit_filter)
@@ -89,32 +132,53 @@ Outcome Evaluate(const Setup& setup)
     }
 
     const std::vector<std::string>& cleaned = setup.raw_mode ? out.raw_files : out.jpg_files;
-    const std::vector<std::string>& partner = setup.raw_mode ? out.jpg_files : out.raw_files;
     const std::vector<std::string> cleaned_names = DistinctBaseNames(cleaned);
-    const std::vector<std::string> partner_names = DistinctBaseNames(partner);
+    const PartnerNames partner = ReadPartnerSide(setup);
 
     for (const std::string& name : cleaned_names) {
-        bool paired = false;
-        for (const std::string& other : partner_names)
-            paired = paired || Partners(name, other);
-        if (!paired)
+        const bool by_listed = Paired(name, partner.listed);
+        if (!by_listed && !Paired(name, partner.hidden)) {
             out.candidates.push_back(name);
+            continue;
+        }
+        if (!PairedWithoutFolding(name, partner.listed) && !PairedWithoutFolding(name, partner.hidden))
+            ++out.caseless_only;
+        if (!by_listed)
+            ++out.hidden_jpg_only;
     }
     std::sort(out.candidates.begin(), out.candidates.end(), NameBefore);
 
+    // Hidden twins ("._NAME", base name empty) come and go with the card's
+    // last Mac; they count neither among the orphans nor in the side.
+    std::size_t named_files = 0;
     std::size_t orphaned_files = 0;
+    std::size_t orphaned_unnamed = 0;
     for (const std::string& path : cleaned) {
         std::string base;
+        if (!Basisname(path, base))
+            continue;
         bool orphaned = false;
-        if (Basisname(path, base))
-            for (const std::string& candidate : out.candidates)
-                orphaned = orphaned || SameName(base, candidate);
+        for (const std::string& candidate : out.candidates)
+            orphaned = orphaned || SameName(base, candidate);
+        if (base.empty()) {
+            ++out.unnamed_files;
+            orphaned_unnamed += orphaned ? 1 : 0;
+            continue;
+        }
+        ++named_files;
         orphaned_files += orphaned ? 1 : 0;
     }
-    const double half = static_cast<double>(cleaned.size()) * 0.5;
-    if (static_cast<double>(orphaned_files) > half) {
+    std::size_t named_candidates = 0;
+    for (const std::string& candidate : out.candidates)
+        named_candidates += candidate.empty() ? 0 : 1;
+
+    const double half = static_cast<double>(named_files) * 0.5;
+    const bool tripped = static_cast<double>(orphaned_files) > half;
+    out.unnamed_turned_guard = tripped != (static_cast<double>(orphaned_files + orphaned_unnamed) >
+                                           static_cast<double>(cleaned.size()) * 0.5);
+    if (tripped) {
         out.guard_tripped = true;
-        out.only_files_trip = static_cast<double>(out.candidates.size()) <= half;
+        out.only_files_trip = static_cast<double>(named_candidates) <= half;
         return out;
     }
     for (const std::string& candidate : out.candidates) {
@@ -127,6 +191,20 @@ Outcome Evaluate(const Setup& setup)
         }
     }
     return out;
+}
+
+std::vector<std::string> StillOrphaned(const Setup& setup, const std::vector<std::string>& listed)
+{
+    const PartnerNames partner = ReadPartnerSide(setup);
+    std::vector<std::string> going;
+    if (partner.listed_files == 0)
+        return going;
+    for (const std::string& path : listed) {
+        std::string base;
+        if (Basisname(path, base) && !Paired(base, partner.listed) && !Paired(base, partner.hidden))
+            going.push_back(path);
+    }
+    return going;
 }
 
 } // namespace reference

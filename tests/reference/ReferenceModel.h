@@ -4,9 +4,10 @@
 #include <vector>
 
 // A deliberately plain second implementation of "which files would go":
-// listing, masks, digit filter, base names, pairing, the plausibility guard
-// and the order of the delete list, written from the rules with sets and
-// loops on top of the name rules in Reference.h. Slow on purpose.
+// listing, masks, digit filter, base names, pairing, the plausibility guard,
+// the order of the delete list and the partner check right before deleting,
+// written from the rules with sets and loops on top of the name rules in
+// Reference.h. Slow on purpose.
 namespace reference {
 
 struct Setup {
@@ -26,9 +27,26 @@ struct Outcome {
     bool only_files_trip = false;
     std::vector<std::string> candidates;
     std::vector<std::string> delete_list;
+
+    // How often the rules that are easy to get wrong decided something, so a
+    // run can tell whether its trees reach them at all.
+    // Files of the cleaned side with an empty base name (a Mac's "._" twins),
+    // which the guard leaves out of both of its counts.
+    std::size_t unnamed_files = 0;
+    // Whether counting those files as well would have turned the verdict.
+    bool unnamed_turned_guard = false;
+    // Names of the cleaned side whose only partners are caseless matches.
+    std::size_t caseless_only = 0;
+    // Raw names whose only partners are JPGs the digit filter hides.
+    std::size_t hidden_jpg_only = 0;
 };
 
 Outcome Evaluate(const Setup& setup);
+
+// What a deletion pass started now would remove of `listed`: the partner
+// side is read again, and a file whose base name has a partner there stays,
+// as does every file when the partner side holds no file.
+std::vector<std::string> StillOrphaned(const Setup& setup, const std::vector<std::string>& listed);
 
 // The files of one side in directory order, as a search finds them.
 std::vector<std::string> ListSide(const std::string& dir, bool raw_side, bool digit_filter);

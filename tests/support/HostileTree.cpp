@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -41,6 +42,20 @@ const std::vector<std::string> kJpgEndings = {".jpg", ".JPG", ".Jpg", ".jpeg", "
 const std::vector<std::string> kRawEndings = {".CR3", ".cr3", ".CR2", ".DNG", ".dng", ".ARW", ".NEF", ".RAF",
                                               ".\xe2\x84\xaa" "DC",  // Kelvin sign lower-cases to k
                                               ".3FR", ".raw", ".x.CR3", "..CR2"};
+// Words a user names or renames pictures with, composed as keyboards type
+// them; a partner may spell them decomposed, with SS or ẞ, or in capitals.
+const std::vector<std::string> kWords = {
+    "Caf\xc3\xa9", "Stra\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "e", "\xc3\x84rger", "Fu\xc3\x9f" "ball",
+    "\xc3\x89t\xc3\xa9", "M\xc3\xbcnchen", "\xc3\x96sterreich", "K\xc3\xb6ln", "Urlaub", "Hochzeit",
+};
+
+// Composed letters and their canonical decompositions.
+const std::vector<std::pair<std::string, std::string>> kComposed = {
+    {"\xc3\xa9", "e\xcc\x81"}, {"\xc3\x89", "E\xcc\x81"}, {"\xc3\xa4", "a\xcc\x88"},
+    {"\xc3\x84", "A\xcc\x88"}, {"\xc3\xb6", "o\xcc\x88"}, {"\xc3\x96", "O\xcc\x88"},
+    {"\xc3\xbc", "u\xcc\x88"}, {"\xc3\x9c", "U\xcc\x88"}, {"\xc4\xb0", "I\xcc\x87"},
+};
+
 // Names that no mask takes; they must never be touched.
 const std::vector<std::string> kNoiseEndings = {".heic", ".CRW", ".jpg.bak", ".jpg ", ".xmp", ".png", "", ".JP G"};
 
@@ -59,12 +74,57 @@ bool Chance(Rng& rng, double p)
     return std::bernoulli_distribution(p)(rng);
 }
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The same text to a reader, other bytes: accents composed where they were
+// decomposed or the other way round, ß written as SS, ss or ẞ (and ẞ as ß),
+// ASCII letters in the other case. Upper case together with decomposing is
+// what no upper-casing rule pairs and only the caseless match does.
+std::string ReaderSpelling(std::string text, Rng& rng)
+{
+    if (Chance(rng, 0.6)) {
+        bool composed = false;
+        for (const auto& [nfc, nfd] : kComposed)
+            composed = composed || text.find(nfc) != std::string::npos;
+        for (const auto& [nfc, nfd] : kComposed)
+            text = composed ? ReplaceAll(text, nfc, nfd) : ReplaceAll(text, nfd, nfc);
+    }
+    if (Chance(rng, 0.6)) {
+        const std::string sharp_s = "\xc3\x9f", capital_sharp_s = "\xe1\xba\x9e";
+        if (text.find(sharp_s) != std::string::npos)
+            text = ReplaceAll(text, sharp_s, Pick(rng, std::vector<std::string>{"SS", "ss", capital_sharp_s}));
+        else
+            text = ReplaceAll(text, capital_sharp_s, sharp_s);
+    }
+    if (Chance(rng, 0.4)) {
+        bool lower = false;
+        for (const char c : text)
+            lower = lower || (c >= 'a' && c <= 'z');
+        for (char& c : text)
+            if (lower && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            else if (!lower && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
 struct Stem {
     std::vector<std::size_t> family;
     std::vector<std::size_t> member;
+    std::string word;
+    // Empty for a picture renamed to words alone.
     std::string number;
     bool digit_last = true;
     std::size_t pad = 0;
+    // Spelled by ReaderSpelling, always the same way for one stem.
+    bool reader = false;
+    std::uint64_t reader_seed = 0;
 };
 
 Stem RandomStem(Rng& rng)
@@ -78,6 +138,13 @@ Stem RandomStem(Rng& rng)
     }
     s.number = std::to_string(std::uniform_int_distribution<int>(0, 99999)(rng));
     s.digit_last = !Chance(rng, 0.12);
+    if (Chance(rng, 0.25))
+        s.word = Pick(rng, kWords);
+    if (Chance(rng, 0.08)) {  // Urlaub.jpg with Urlaub.CR2
+        s.word = Pick(rng, kWords);
+        s.number.clear();
+        s.digit_last = true;
+    }
     if (Chance(rng, 0.04))
         s.pad = 255;
     return s;
@@ -99,6 +166,13 @@ std::string Spell(const Stem& s, const std::string& ending)
     std::string text;
     for (std::size_t k = 0; k < s.family.size(); ++k)
         text += kFamilies[s.family[k]][s.member[k]];
+    text += s.word;
+    if (!s.word.empty() && !s.number.empty())
+        text += '_';
+    if (s.reader) {
+        Rng same(s.reader_seed);
+        text = ReaderSpelling(text, same);
+    }
     std::string tail = s.number + (s.digit_last ? "" : "a");
     if (s.pad > 0 && text.size() + tail.size() + ending.size() < s.pad)
         text.append(s.pad - text.size() - tail.size() - ending.size(), 'x');
@@ -122,6 +196,15 @@ public:
             std::perror("write");
         close(fd);
         ++tree_.names_made;
+    }
+
+    // A picture and, with the chance given, the "._" twin a Mac writes
+    // beside it (its base name is empty).
+    void Picture(const std::string& dir, const std::string& name, double twin)
+    {
+        File(dir, name);
+        if (Chance(rng_, twin))
+            File(dir, "._" + name);
     }
 
     void Directory(const std::string& dir, const std::string& name)
@@ -194,28 +277,47 @@ HostileTree MakeHostileTree(const std::string& root, std::uint64_t seed, double 
     // Cameras that write two raw files per picture, or a JPG and a HIF: in
     // some trees most pictures, so the guard's boundary is met with them.
     const double second_file = Chance(rng, 0.3) ? 0.6 : 0.15;
+    // Cards a Mac has seen: twins on one side only (the other copied off
+    // elsewhere), on both, or on a few pictures of a side.
+    double twin_raw = 0, twin_jpg = 0;
+    const double twins = std::uniform_real_distribution<double>(0, 1)(rng);
+    if (twins < 0.15)
+        twin_raw = 0.9;
+    else if (twins < 0.3)
+        twin_jpg = 0.9;
+    else if (twins < 0.55) {
+        twin_raw = Chance(rng, 0.7) ? 0.9 : 0.2;
+        twin_jpg = Chance(rng, 0.7) ? 0.9 : 0.2;
+    }
+    // In some trees many partners are spelled the reader's way.
+    const double reader_pairs = Chance(rng, 0.4) ? 0.5 : 0.05;
     for (int p = 0; p < pictures; ++p) {
         const Stem stem = RandomStem(rng);
         const double kind = std::uniform_real_distribution<double>(0, 1)(rng);
         const bool has_jpg = kind >= one_sided;
         const bool has_raw = kind < one_sided || kind >= orphan_share;
+        Stem raw = Variant(rng, stem);
+        Stem jpg = Variant(rng, stem);
+        if (Chance(rng, reader_pairs)) {
+            Stem& respelled = Chance(rng, 0.5) ? raw : jpg;
+            respelled.reader = true;
+            respelled.reader_seed = rng();
+        }
         if (has_raw) {
-            const Stem raw = Variant(rng, stem);
-            make.File(tree.raw_dir, Spell(raw, Pick(rng, kRawEndings)));
+            make.Picture(tree.raw_dir, Spell(raw, Pick(rng, kRawEndings)), twin_raw);
             if (Chance(rng, second_file))  // a second raw file of one picture
-                make.File(tree.raw_dir, Spell(raw, Pick(rng, kRawEndings)));
+                make.Picture(tree.raw_dir, Spell(raw, Pick(rng, kRawEndings)), twin_raw);
             if (Chance(rng, 0.08))  // the same picture in another letter case
-                make.File(tree.raw_dir, Spell(Variant(rng, raw), Pick(rng, kRawEndings)));
+                make.Picture(tree.raw_dir, Spell(Variant(rng, raw), Pick(rng, kRawEndings)), twin_raw);
             if (Chance(rng, 0.05))
                 make.Link(tree.raw_dir, Spell(Variant(rng, raw), ".DNG"), make.OutsideFile(), true);
         }
         if (has_jpg) {
-            const Stem jpg = Variant(rng, stem);
-            make.File(tree.jpg_dir, Spell(jpg, Pick(rng, kJpgEndings)));
+            make.Picture(tree.jpg_dir, Spell(jpg, Pick(rng, kJpgEndings)), twin_jpg);
             if (Chance(rng, second_file))  // the same picture as HEIF
-                make.File(tree.jpg_dir, Spell(jpg, Chance(rng, 0.5) ? ".HIF" : ".hif"));
+                make.Picture(tree.jpg_dir, Spell(jpg, Chance(rng, 0.5) ? ".HIF" : ".hif"), twin_jpg);
             if (Chance(rng, 0.08))
-                make.File(tree.jpg_dir, Spell(Variant(rng, jpg), Pick(rng, kJpgEndings)));
+                make.Picture(tree.jpg_dir, Spell(Variant(rng, jpg), Pick(rng, kJpgEndings)), twin_jpg);
             if (Chance(rng, 0.05))
                 make.Link(tree.jpg_dir, Spell(jpg, ".jpeg"), make.OutsideFile(), true);
         }
@@ -247,4 +349,23 @@ HostileTree MakeHostileTree(const std::string& root, std::uint64_t seed, double 
         make.File(tree.jpg_dir, ".jpg");
     }
     return tree;
+}
+
+std::string BringBackPartner(const HostileTree& tree, const std::string& path, std::mt19937_64& rng)
+{
+    const std::string file = path.substr(path.rfind('/') + 1);
+    std::string base = file.substr(0, file.find('.'));
+    if (Chance(rng, 0.7))
+        base = ReaderSpelling(base, rng);
+    const std::string name =
+        base + (tree.raw_mode ? Pick(rng, std::vector<std::string>{".jpg", ".JPG", ".jpeg", ".hif"})
+                              : Pick(rng, std::vector<std::string>{".CR3", ".dng", ".NEF"}));
+    const std::string made = (tree.raw_mode ? tree.jpg_dir : tree.raw_dir) + "/" + name;
+    if (name.size() > 255)
+        return {};
+    const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return {};
+    close(fd);
+    return made;
 }
