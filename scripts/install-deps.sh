@@ -14,6 +14,11 @@ packages=(
     # xdotool, its font, icons rendered and checked
     libgtest-dev libgmock-dev locales
     xvfb xdotool libxtst-dev fonts-liberation librsvg2-bin file
+    # memory cards swapped under one mount point: exFAT and FAT images served
+    # through FUSE (fuse3 brings fusermount and fusermount3 and stands in for
+    # fuse, which exfat-fuse and fusefat ask for), and the tools that format
+    # them
+    exfat-fuse exfatprogs fusefat dosfstools fuse3
     # the screenshot (ImageMagick's import)
     imagemagick
     # fuzz targets and their sanitizer runtime; llvm-symbolizer for readable
