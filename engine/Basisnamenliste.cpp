@@ -259,10 +259,16 @@ bool Basisnamenliste::Unicode_Partner(std::string_view name) const
 // the table folded too.
 bool Basisnamenliste::Gleich_Geschrieben(std::string_view name) const
 {
+    const bool ascii = Ist_Ascii(name);
+    if (ascii) {
+        Faltung_Aufbauen(Faltung::Nicht_Ascii);
+        if (gefaltet_.Empty())
+            return false;
+    }
     std::string form;
     if (!Caseless(name, form))
         return false;
-    Faltung_Aufbauen(!Ist_Ascii(name) && Ist_Ascii(form) ? Faltung::Alle : Faltung::Nicht_Ascii);
+    Faltung_Aufbauen(!ascii && Ist_Ascii(form) ? Faltung::Alle : Faltung::Nicht_Ascii);
     return gefaltet_tafel_.Find(HashBytes(form), [&](std::uint32_t p) { return gefaltet_[p] == form; }) !=
            PositionTable::npos;
 }
