@@ -54,6 +54,9 @@ public:
     std::vector<std::uint32_t> Fehlende(const Basisnamenliste& partner, const Basisnamenliste* auch = nullptr) const;
 
 private:
+    // How far the table of caseless forms has been made.
+    enum class Faltung : std::uint8_t { Keine, Nicht_Ascii, Alle };
+
     // Fills hash_ by path: the hash of the key of each path's name.
     void Streuwerte_Bilden(const StringList& pfade);
     // Whether two names compare equal, computing their keys only when
@@ -61,6 +64,7 @@ private:
     bool Gleich(std::string_view a, std::string_view b) const;
     bool Unicode_Partner(std::string_view name) const;
     bool Gleich_Geschrieben(std::string_view name) const;
+    void Faltung_Aufbauen(Faltung bis) const;
     void Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eintraege, const Basisnamenliste& partner) const;
     void Ordnen(std::vector<std::uint32_t>& eintraege) const;
     void Nach_Schluesseln_Ordnen(std::vector<std::uint32_t>& eintraege) const;
@@ -82,9 +86,7 @@ private:
     // its lower case, which the rules above already pair), then of all.
     mutable StringList gefaltet_;
     mutable PositionTable gefaltet_tafel_;
-    enum class Faltung : std::uint8_t { Keine, Nicht_Ascii, Alle };
     mutable Faltung gefaltet_bis_ = Faltung::Keine;
-    void Faltung_Aufbauen(Faltung bis) const;
     // Entries in sorted order, made on first use.
     mutable std::vector<std::uint32_t> ordnung_;
 };

@@ -272,6 +272,8 @@ void TForm1::Timer1Timer()
         break;
     case Abfrageergebnis::Nichts_Mehr_Zu_Loeschen:
     case Abfrageergebnis::Verzeichnis_Ersetzt:
+        Sichtbar_Setzen(Steuerelement::ListBox_Loesch, false);
+        Sichtbar_Setzen(Steuerelement::Label_Doppelklick, false);
         Timer1_.Stop();
         break;
     }
