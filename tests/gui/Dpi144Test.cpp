@@ -2,6 +2,8 @@
 
 #include "Dichte.h"
 
+#include <cstdio>
+
 // Run under an X server started with -dpi 144 (see tests/CMakeLists.txt).
 TEST_F(Form1Test, ScalesEverythingButThePositionAt144Dpi)
 {
@@ -41,4 +43,27 @@ TEST_F(Form1Test, ScalesEverythingButThePositionAt144Dpi)
     };
     EXPECT_EQ(schrift("Label1"), 24);
     EXPECT_EQ(schrift("Label5"), 17);
+}
+
+// The sentence of a disarmed window, reached for real: the raw
+// directory replaced between listing and deleting.
+TEST_F(Form1Test, DisarmedSentenceEndsBeforeButtonAnzeigenAt144Dpi)
+{
+    for (const char* name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2"})
+        sandbox.Datei("RAW/" + std::string(name));
+    for (const char* name : {"IMG_1.JPG", "IMG_2.JPG"})
+        sandbox.Datei("JPG/" + std::string(name));
+    Beide_Waehlen();
+    ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
+    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_3.CR2")});
+
+    std::string titel, text;
+    Meldung_Bestaetigen(&titel, &text);
+    Klick("Button_Loesch");
+    ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the result box"));
+    GtkAllocation a;
+    gtk_widget_get_allocation(W("Button_Anzeigen"), &a);
+    EXPECT_EQ(a.x, 468);
+    Entschaerft_Pruefen();
 }

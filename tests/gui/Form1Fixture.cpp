@@ -414,6 +414,44 @@ bool Form1Test::Beide_Waehlen_Und_Liste_Zeigen()
 
 namespace {
 
+// Where the text a label shows really ends, in the coordinates its siblings
+// are placed in: what is drawn, whatever size the label asked for.
+int Textende(GtkWidget* label)
+{
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+    PangoRectangle tinte;
+    PangoRectangle logisch;
+    pango_layout_get_pixel_extents(layout, &tinte, &logisch);
+    int x = 0;
+    int y = 0;
+    gtk_label_get_layout_offsets(GTK_LABEL(label), &x, &y);
+    return x + std::max(tinte.x + tinte.width, logisch.x + logisch.width);
+}
+
+} // namespace
+
+void Form1Test::Entschaerft_Pruefen()
+{
+    EXPECT_EQ(Text("Label_Loeschen"), "Verzeichnis ersetzt, bitte neu wählen.");
+    EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+    EXPECT_FALSE(Aktiv("Button_Loesch"));
+    EXPECT_FALSE(Aktiv("Button_Anzeigen"));
+    EXPECT_FALSE(Sichtbar("ListBox_Loesch"));
+    EXPECT_FALSE(Sichtbar("Label_Doppelklick"));
+    EXPECT_FALSE(form->Timer1_Laeuft());
+
+    // The new caption is laid out only once the window has been resized.
+    while (gtk_events_pending())
+        gtk_main_iteration();
+    GtkWidget* satz = Label_In(W("Label_Loeschen"));
+    EXPECT_EQ(pango_layout_get_line_count(gtk_label_get_layout(GTK_LABEL(satz))), 1);
+    GtkAllocation knopf;
+    gtk_widget_get_allocation(W("Button_Anzeigen"), &knopf);
+    EXPECT_LE(Textende(satz), knopf.x) << "the sentence runs under Button_Anzeigen";
+}
+
+namespace {
+
 // What a label shows of a caption whose '&' marks an access key.
 std::string Ohne_Zugriffstaste(const std::string& text)
 {

@@ -85,6 +85,11 @@ protected:
     void Beide_Waehlen();
     bool Liste_Zeigen();
 
+    // What a replaced directory or listed file leaves behind: the list
+    // dropped, nothing armed, no more polling, and the sentence saying so
+    // readable in full before Button_Anzeigen.
+    void Entschaerft_Pruefen();
+
     // Compares every built widget with what the description says of it at
     // `dpi`: name, parent, position, size, caption, font height,
     // visibility, sensitivity, check state, tab order and default button.

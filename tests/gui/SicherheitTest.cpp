@@ -1,7 +1,8 @@
 // The rules that keep photographs, seen through the real window: the guard
-// counts files, deleting happens only in the directory that was listed, a
-// shown list follows what the button deletes after a pass, and partners do
-// not depend on the locale.
+// counts files, deleting happens only in the directory and to the files that
+// were listed, a replaced directory disarms the window, a shown list follows
+// what the button deletes after a pass, and partners do not depend on the
+// locale or on how a name is written.
 
 #include "Form1Fixture.h"
 #include "Gebietsschema.h"
@@ -10,11 +11,60 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
+
+std::vector<std::string> Nummeriert(const std::string& vorn, int von, int bis, const std::string& hinten)
+{
+    std::vector<std::string> namen;
+    for (int i = von; i <= bis; ++i)
+        namen.push_back(vorn + std::to_string(i) + hinten);
+    return namen;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string Lesen(const std::string& pfad)
+{
+    std::ifstream datei(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
+}
+
+// Nothing below the sandbox went, came or changed since `vorher`.
+::testing::AssertionResult Nichts_Veraendert(const Sandbox& sandbox, const Sandbox::Bestand& vorher)
+{
+    const Unterschied u = Unterschied_Zwischen(vorher, sandbox.Bestand_Aufnehmen());
+    if (u.weg.empty() && u.neu.empty() && u.geaendert.empty())
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult fehler = ::testing::AssertionFailure();
+    for (const std::string& p : u.weg)
+        fehler << "\n  gone: " << Printable(p);
+    for (const std::string& p : u.neu)
+        fehler << "\n  new: " << Printable(p);
+    for (const std::string& p : u.geaendert)
+        fehler << "\n  changed: " << Printable(p);
+    return fehler;
+}
+
+// Lets the main loop run, so that a timer that should have stopped would tick.
+void Laufen_Lassen(double sekunden)
+{
+    const gint64 ende = g_get_monotonic_time() + static_cast<gint64>(sekunden * G_USEC_PER_SEC);
+    while (g_get_monotonic_time() < ende) {
+        while (gtk_events_pending())
+            gtk_main_iteration();
+        g_usleep(10'000);
+    }
+}
 
 // A file nobody can remove, not even root, until the guard goes: what a
 // write-protected card or a busy file is to the program.
@@ -95,8 +145,43 @@ TEST_F(Waechter, CountsJpgAndHifOfOnePicture)
             "Mehr als 50% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !");
 }
 
+// A Mac leaves a "._" twin beside every picture it copied. The twins can
+// never be deleted, so they must not dilute the share of pictures that
+// would go: six orphans of six real raw files is a wrong directory, however
+// many twins lie beside them.
+TEST_F(Waechter, MacTwinsDoNotHideAWrongRawDirectory)
+{
+    Pruefen(Plus(Nummeriert("IMG_", 101, 104, ".JPG"), {"._IMG_101.JPG"}),
+            Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")), false,
+            "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !");
+}
+
+TEST_F(Waechter, MacTwinsDoNotHideAWrongJpgDirectory)
+{
+    Pruefen(Plus(Nummeriert("DSC_", 1, 6, ".JPG"), Nummeriert("._DSC_", 1, 6, ".JPG")),
+            Plus(Nummeriert("IMG_", 101, 104, ".ARW"), {"._IMG_101.ARW"}), true,
+            "Mehr als 50% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !");
+}
+
+// The twins' empty base name has no partner on a side without twins, yet
+// nothing of a correctly paired card is to be deleted.
+TEST_F(Waechter, TwinsOfAMatchingCardAreNothingToDelete)
+{
+    for (const std::string& n : Nummeriert("DSC_", 1, 6, ".JPG"))
+        sandbox.Datei("JPG/" + n);
+    for (const std::string& n : Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")))
+        sandbox.Datei("RAW/" + n);
+    Beide_Waehlen();
+    EXPECT_EQ(Text("Label_RAWZahl"), "12");
+    EXPECT_EQ(Text("Label_Loeschen"), "Es sind keine Dateien zu löschen");
+    EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+    EXPECT_FALSE(Aktiv("Button_Loesch"));
+    EXPECT_FALSE(Aktiv("Button_Anzeigen"));
+}
+
 // A card swapped in the same reader, or a folder renamed and made anew,
-// between listing and pressing the button.
+// between listing and pressing the button: the pass removes nothing, and the
+// window does not take the new directory for the one the user was shown.
 TEST_F(Form1Test, DirectorySwappedUnderTheSamePathLosesNothing)
 {
     for (int i = 1; i <= 6; ++i)
@@ -107,20 +192,101 @@ TEST_F(Form1Test, DirectorySwappedUnderTheSamePathLosesNothing)
     ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
     ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
     sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_6.CR2")});
+    const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
+
+    std::string titel, text, titel2, text2;
+    Meldung_Bestaetigen(&titel, &text);
+    // Evaluating the new directory would bring the guard's box.
+    Meldung_Bestaetigen(&titel2, &text2);
+    Klick("Button_Loesch");
+    ASSERT_TRUE(Warten_Bis([&] { return !text.empty() && !Dialog_Offen(); }, "the result box"));
+    EXPECT_EQ(titel, "Ergebnis");
+    EXPECT_EQ(text, "0 Dateien gelöscht, 1 Fehler");
+    EXPECT_EQ(text2, "") << "a second box titled '" << titel2 << "'";
+    Entschaerft_Pruefen();
+    EXPECT_EQ(Text("Label_RAWZahl"), "1");
+    EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
+}
+
+// Another file renamed onto the listed name between listing and pressing the
+// button: it is not the picture the user was shown, so it stays.
+TEST_F(Form1Test, ListedNameHoldingAnotherFileStays)
+{
+    for (int i = 1; i <= 6; ++i)
+        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR2", "Bild " + std::to_string(i));
+    for (int i = 1; i <= 5; ++i)
+        sandbox.Datei("JPG/IMG_" + std::to_string(i) + ".jpg");
+    Beide_Waehlen();
+    ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    ASSERT_EQ(std::rename(sandbox.Pfad("RAW/IMG_1.CR2").c_str(), sandbox.Pfad("RAW/IMG_6.CR2").c_str()), 0);
+    const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
 
     std::string titel, text, titel2, text2;
     Meldung_Bestaetigen(&titel, &text);
     Meldung_Bestaetigen(&titel2, &text2);
     Klick("Button_Loesch");
-    ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "both boxes"));
-    EXPECT_EQ(titel, "Ergebnis");
+    ASSERT_TRUE(Warten_Bis([&] { return !text.empty() && !Dialog_Offen(); }, "the result box"));
     EXPECT_EQ(text, "0 Dateien gelöscht, 1 Fehler");
-    // The path is read again and now shows the new directory: one raw file
-    // of one, without partner.
-    EXPECT_EQ(titel2, "Fehler");
-    EXPECT_EQ(Text("Label_RAWZahl"), "1");
-    EXPECT_TRUE(sandbox.Existiert("RAW/IMG_6.CR2"));
-    EXPECT_TRUE(sandbox.Existiert("RAW.alt/IMG_6.CR2"));
+    EXPECT_EQ(text2, "") << "a second box titled '" << titel2 << "'";
+    EXPECT_EQ(Lesen(sandbox.Pfad("RAW/IMG_6.CR2")), "Bild 1");
+    EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
+    Entschaerft_Pruefen();
+    EXPECT_EQ(Text("Label_RAWZahl"), "5");
+}
+
+// The poll of a shown list finds another directory at the path. It must not
+// carry the list over to it: it disarms, stops, and the button deletes
+// nothing until the user chooses the directory again.
+TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
+{
+    for (int i = 1; i <= 6; ++i)
+        sandbox.Datei("RAW/IMG_000" + std::to_string(i) + ".CR2");
+    for (int i = 1; i <= 5; ++i)
+        sandbox.Datei("JPG/IMG_000" + std::to_string(i) + ".JPG");
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
+    ASSERT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_0006.CR2"});
+    ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
+    sandbox.Anlegen(Verz("RAW"));
+    for (const char* n : {"IMG_0001", "IMG_0002", "IMG_0003", "IMG_0004", "IMG_0006"})
+        sandbox.Datei("RAW/" + std::string(n) + ".CR2");
+
+    ASSERT_TRUE(Warten_Bis([&] { return Text("Label_Loeschen") == "Verzeichnis ersetzt, bitte neu wählen."; },
+                           "the poll noticing the new directory", 5));
+    Entschaerft_Pruefen();
+    EXPECT_EQ(Text("Label_RAWZahl"), "5");
+
+    const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
+    Klick("Button_Loesch");
+    Laufen_Lassen(0.5);
+    EXPECT_FALSE(Dialog_Offen());
+    EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
+
+    // A running poll would count the new directory again.
+    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_0001.CR2").c_str()), 0);
+    Laufen_Lassen(2.5);
+    EXPECT_EQ(Text("Label_RAWZahl"), "5");
+    EXPECT_EQ(Text("Label_Loeschen"), "Verzeichnis ersetzt, bitte neu wählen.");
+    EXPECT_FALSE(Sichtbar("ListBox_Loesch"));
+
+    // Chosen again, the new directory is evaluated as any other.
+    Verzeichnis_Waehlen("Button_RAW", raw);
+    EXPECT_EQ(Text("Label_RAWZahl"), "4");
+    EXPECT_EQ(Text("Label_Loeschen"), "Es ist 1 RAW-Datei zu löschen.");
+    EXPECT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    EXPECT_TRUE(Aktiv("Button_Loesch"));
+    ASSERT_TRUE(Liste_Zeigen());
+    EXPECT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_0006.CR2"});
+
+    // A replacement holding more files than the listed directory: no count
+    // drops, the poll has to see that the directory is another one.
+    ASSERT_EQ(std::rename(raw.c_str(), (raw + ".zwei").c_str()), 0);
+    sandbox.Anlegen(Verz("RAW"));
+    for (int i = 1; i <= 6; ++i)
+        sandbox.Datei("RAW/IMG_000" + std::to_string(i) + ".CR2");
+    ASSERT_TRUE(Warten_Bis([&] { return Text("Label_Loeschen") == "Verzeichnis ersetzt, bitte neu wählen."; },
+                           "the poll noticing the second new directory", 5));
+    Entschaerft_Pruefen();
+    EXPECT_EQ(Text("Label_RAWZahl"), "6");
 }
 
 TEST_F(Form1Test, AfterAPartialFailureTheShownListIsWhatTheButtonDeletes)
@@ -160,6 +326,68 @@ TEST_F(Form1Test, PartnersHoldUnderTurkishRulesAndAMissingLocale)
         ASSERT_TRUE(Liste_Zeigen());
         EXPECT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_4.CR2"});
     }
+}
+
+// One picture, its name written two ways: a camera app's composed accent
+// against a desktop's decomposed one, ß against its capital and against SS.
+TEST_F(Form1Test, NamesThatReadTheSameArePartners)
+{
+    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "Caf\xc3\xa9_1.jpg", "Stra\xc3\x9f" "e_1.jpg",
+                             "Stra\xc3\x9f" "e_2.jpg"})
+        sandbox.Datei("JPG/" + std::string(name));
+    for (const char* name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2", "Cafe\xcc\x81_1.CR2", "STRA\xe1\xba\x9e" "E_1.CR2",
+                             "STRASSE_2.CR2"})
+        sandbox.Datei("RAW/" + std::string(name));
+    for (const char* locale : {"de_DE.UTF-8", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const Gebietsschema gs(locale);
+        ASSERT_TRUE(gs.Ok()) << "the test command generates this locale";
+        Beide_Waehlen();
+        EXPECT_EQ(Text("Label_Loeschen"), "Es sind keine Dateien zu löschen");
+        EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+        // Partners both ways round.
+        Klick("RadioButton_JPG");
+        EXPECT_EQ(Text("Label_Loeschen"), "Es sind keine Dateien zu löschen");
+        EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+        Klick("RadioButton_RAW");
+    }
+}
+
+// A pair renamed by hand (Urlaub.jpg, Urlaub.CR2): the digit filter keeps
+// the JPG out of the count, not away from its raw file.
+TEST_F(Form1Test, AJpgHiddenByTheDigitFilterStillProtectsItsRawFile)
+{
+    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg", "Urlaub.jpg"})
+        sandbox.Datei("JPG/" + std::string(name));
+    for (const char* name : {"IMG_1.CR2", "IMG_2.CR2", "Urlaub.CR2", "IMG_9.CR2"})
+        sandbox.Datei("RAW/" + std::string(name));
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
+    EXPECT_EQ(Text("Label_JPGZahl"), "2");
+    EXPECT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_9.CR2"});
+
+    Klick("CheckBox_ABC");
+    ASSERT_TRUE(Warten_Bis([&] { return Text("Label_JPGZahl") == "3"; }, "the JPG side counted without the filter"));
+    EXPECT_EQ(Text("Label_RAWZahl"), "4");
+    EXPECT_EQ(Text("Label_Loeschen"), "Es ist 1 RAW-Datei zu löschen.");
+    EXPECT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    EXPECT_TRUE(Aktiv("Button_Loesch"));
+    ASSERT_TRUE(Liste_Zeigen());
+    EXPECT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_9.CR2"});
+
+    // Ticked again and deleting: the pass and the reading after it keep the
+    // hidden JPG's partner too.
+    Klick("CheckBox_ABC");
+    ASSERT_TRUE(Warten_Bis([&] { return Text("Label_JPGZahl") == "2"; }, "the JPG side counted with the filter"));
+    ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    std::string titel, text;
+    Meldung_Bestaetigen(&titel, &text);
+    Klick("Button_Loesch");
+    ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the result box"));
+    EXPECT_EQ(text, "1 Dateien gelöscht, 0 Fehler");
+    EXPECT_FALSE(sandbox.Existiert("RAW/IMG_9.CR2"));
+    EXPECT_TRUE(sandbox.Existiert("RAW/Urlaub.CR2"));
+    EXPECT_EQ(Text("Label_Loeschen"), "Es sind keine Dateien zu löschen");
+    EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
 }
 
 } // namespace
