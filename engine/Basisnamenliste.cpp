@@ -149,6 +149,7 @@ void Basisnamenliste::Clear()
     gefaltet_.Clear();
     gefaltet_tafel_ = PositionTable();
     gefaltet_bis_ = Faltung::Keine;
+    gefaltet_ascii_ = false;
     ordnung_.clear();
 }
 
@@ -254,44 +255,51 @@ bool Basisnamenliste::Unicode_Partner(std::string_view name) const
 
 // A caseless form is only made where a name or its partner holds a byte
 // above 0x7F: two ASCII names are the same to a reader exactly when their
-// upper cases are, which pairs them already. A non-ASCII name can still fold
-// to ASCII (a ligature, the Kelvin sign); only then are the ASCII names of
-// the table folded too.
+// upper cases are, which pairs them already. An ASCII name folds to ASCII,
+// so it can only meet a non-ASCII name whose form is ASCII too (ß to ss);
+// where the table holds none, it is not even folded. A non-ASCII name can
+// fold to ASCII (a ligature, the Kelvin sign); only then are the ASCII names
+// folded too.
 bool Basisnamenliste::Gleich_Geschrieben(std::string_view name) const
 {
     const bool ascii = Ist_Ascii(name);
     if (ascii) {
         Faltung_Aufbauen(Faltung::Nicht_Ascii);
-        if (gefaltet_.Empty())
+        if (!gefaltet_ascii_)
             return false;
     }
-    std::string form;
-    if (!Caseless(name, form))
+    if (!Caseless(name, form_))
         return false;
-    Faltung_Aufbauen(!ascii && Ist_Ascii(form) ? Faltung::Alle : Faltung::Nicht_Ascii);
-    return gefaltet_tafel_.Find(HashBytes(form), [&](std::uint32_t p) { return gefaltet_[p] == form; }) !=
+    Faltung_Aufbauen(!ascii && Ist_Ascii(form_) ? Faltung::Alle : Faltung::Nicht_Ascii);
+    return gefaltet_tafel_.Find(HashBytes(form_), [&](std::uint32_t p) { return gefaltet_[p] == form_; }) !=
            PositionTable::npos;
 }
 
+// The forms first, then a table just large enough for them: mostly a few
+// names of a side hold a byte above 0x7F, and a table sized for all of them
+// would cost its pages and its cache misses for nothing.
 void Basisnamenliste::Faltung_Aufbauen(Faltung bis) const
 {
     if (gefaltet_bis_ >= bis)
         return;
-    if (gefaltet_bis_ == Faltung::Keine)
-        gefaltet_tafel_ = PositionTable(Count());
-    // Each name is entered once: the non-ASCII ones at the first step, the
-    // ASCII ones at the second.
-    const bool nicht_ascii = gefaltet_bis_ == Faltung::Keine;
-    const bool ascii = bis == Faltung::Alle;
+    StringList formen;
     std::string form;
     for (std::size_t e = 0; e < Count(); ++e) {
         const std::string_view name = namen_[e];
-        if (!(Ist_Ascii(name) ? ascii : nicht_ascii) || !Caseless(name, form))
-            continue;
+        if ((bis == Faltung::Alle || !Ist_Ascii(name)) && Caseless(name, form))
+            formen.Add(form);
+    }
+    gefaltet_.Clear();
+    gefaltet_tafel_ = PositionTable(formen.Count());
+    gefaltet_ascii_ = false;
+    for (std::size_t i = 0; i < formen.Count(); ++i) {
+        const std::string_view f = formen[i];
         const auto position = static_cast<std::uint32_t>(gefaltet_.Count());
-        if (gefaltet_tafel_.FindOrAdd(HashBytes(form), position,
-                                      [&](std::uint32_t p) { return gefaltet_[p] == form; }) == position)
-            gefaltet_.Add(form);
+        if (gefaltet_tafel_.FindOrAdd(HashBytes(f), position, [&](std::uint32_t p) { return gefaltet_[p] == f; }) ==
+            position) {
+            gefaltet_.Add(f);
+            gefaltet_ascii_ = gefaltet_ascii_ || Ist_Ascii(f);
+        }
     }
     gefaltet_bis_ = bis;
 }

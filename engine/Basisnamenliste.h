@@ -83,10 +83,13 @@ private:
     mutable bool unicode_gebaut_ = false;
     // The names' caseless forms and their table, made on first need: first
     // only of the names that hold a byte above 0x7F (an ASCII name's form is
-    // its lower case, which the rules above already pair), then of all.
+    // its lower case, which the rules above already pair), then of all; and
+    // whether any form is ASCII.
     mutable StringList gefaltet_;
     mutable PositionTable gefaltet_tafel_;
     mutable Faltung gefaltet_bis_ = Faltung::Keine;
+    mutable bool gefaltet_ascii_ = false;
+    mutable std::string form_;
     // Entries in sorted order, made on first use.
     mutable std::vector<std::uint32_t> ordnung_;
 };
