@@ -351,7 +351,8 @@ TEST_F(Paar, PartnersHoldInEveryLocale)
 
 // Names that are the same text to a reader pair whatever their bytes:
 // composed and decomposed accents (a Mac or an SMB share writes the latter),
-// the capital sharp s, and ß spelt SS. Each JPG stands beside IMG_1..3.
+// the capital sharp s, ß spelt SS, a ligature. Each JPG stands beside
+// IMG_1..3.
 TEST_F(Paar, NamesThatReadTheSameArePartners)
 {
     const struct {
@@ -362,6 +363,9 @@ TEST_F(Paar, NamesThatReadTheSameArePartners)
         {"Cafe\xcc\x81_2.jpg", "CAF\xc3\x89_2.CR2"},    // NFD / NFC upper case
         {"Stra\xc3\x9f" "e_1.jpg", "STRA\xe1\xba\x9e" "E_1.CR2"},
         {"Stra\xc3\x9f" "e_2.jpg", "STRASSE_2.CR2"},
+        // A ligature folds to plain ASCII letters, which only the
+        // ASCII names of the other side can match.
+        {"FILE_3.jpg", "\xef\xac\x81le_3.CR2"},
     };
     std::vector<std::string> jpg = Nummeriert("IMG_", 1, 3, ".jpg"), raw = Nummeriert("IMG_", 1, 3, ".CR2");
     for (const auto& paar : paare) {
