@@ -30,6 +30,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -222,26 +223,17 @@ std::vector<Fault> Faults()
     // to a file is listed again under that name, so the re-read finds a
     // listed name holding another file and disarms; a link to a directory
     // is no file and drops out.
-    {
-        Fault f = Row("ListedFileTurnedIntoLinkToAFile");
-        f.change = [](Sandbox& s) {
+    for (const auto& [name, target, label, raw_count] :
+         {std::tuple{"ListedFileTurnedIntoLinkToAFile", "../album/inside.CR3", kReplaced, "9"},
+          std::tuple{"ListedFileTurnedIntoLinkToADirectory", "../album", kNoFiles, "8"}}) {
+        Fault f = Row(name);
+        f.change = [target = target](Sandbox& s) {
             Remove(s, "RAW/IMG_9.CR3");
-            s.Anlegen(Link("RAW/IMG_9.CR3", "../album/inside.CR3"));
+            s.Anlegen(Link("RAW/IMG_9.CR3", target));
         };
         f.result = "4 Dateien gelöscht, 1 Fehler";
         f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
-        f.danach = {more_jpg, kReplaced, kNothing, "9", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("ListedFileTurnedIntoLinkToADirectory");
-        f.change = [](Sandbox& s) {
-            Remove(s, "RAW/IMG_9.CR3");
-            s.Anlegen(Link("RAW/IMG_9.CR3", "../album"));
-        };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
-        f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
+        f.danach = {more_jpg, label, kNothing, raw_count, "10"};
         rows.push_back(f);
     }
     // Another file renamed onto a listed name: the name was shown, the file

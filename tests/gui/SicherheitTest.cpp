@@ -179,10 +179,28 @@ TEST_F(Waechter, TwinsOfAMatchingCardAreNothingToDelete)
     EXPECT_FALSE(Aktiv("Button_Anzeigen"));
 }
 
+// Something replaced between listing and pressing the button. The re-read
+// after the pass must disarm, not evaluate the new state: evaluating it would
+// bring the guard's box, so a second box fails the test at once.
+class Austausch : public Form1Test {
+protected:
+    void Loeschen_Ohne_Zweite_Meldung(const std::string& ergebnis)
+    {
+        std::string titel, text, titel2, text2;
+        Meldung_Bestaetigen(&titel, &text);
+        Meldung_Bestaetigen(&titel2, &text2);
+        Klick("Button_Loesch");
+        ASSERT_TRUE(Warten_Bis([&] { return !text.empty() && !Dialog_Offen(); }, "the result box"));
+        EXPECT_EQ(titel, "Ergebnis");
+        EXPECT_EQ(text, ergebnis);
+        EXPECT_EQ(text2, "") << "a second box titled '" << titel2 << "'";
+    }
+};
+
 // A card swapped in the same reader, or a folder renamed and made anew,
 // between listing and pressing the button: the pass removes nothing, and the
 // window does not take the new directory for the one the user was shown.
-TEST_F(Form1Test, DirectorySwappedUnderTheSamePathLosesNothing)
+TEST_F(Austausch, DirectorySwappedUnderTheSamePathLosesNothing)
 {
     for (int i = 1; i <= 6; ++i)
         sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR2");
@@ -194,15 +212,7 @@ TEST_F(Form1Test, DirectorySwappedUnderTheSamePathLosesNothing)
     sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_6.CR2")});
     const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
 
-    std::string titel, text, titel2, text2;
-    Meldung_Bestaetigen(&titel, &text);
-    // Evaluating the new directory would bring the guard's box.
-    Meldung_Bestaetigen(&titel2, &text2);
-    Klick("Button_Loesch");
-    ASSERT_TRUE(Warten_Bis([&] { return !text.empty() && !Dialog_Offen(); }, "the result box"));
-    EXPECT_EQ(titel, "Ergebnis");
-    EXPECT_EQ(text, "0 Dateien gelöscht, 1 Fehler");
-    EXPECT_EQ(text2, "") << "a second box titled '" << titel2 << "'";
+    Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
     Entschaerft_Pruefen();
     EXPECT_EQ(Text("Label_RAWZahl"), "1");
     EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
@@ -210,7 +220,7 @@ TEST_F(Form1Test, DirectorySwappedUnderTheSamePathLosesNothing)
 
 // Another file renamed onto the listed name between listing and pressing the
 // button: it is not the picture the user was shown, so it stays.
-TEST_F(Form1Test, ListedNameHoldingAnotherFileStays)
+TEST_F(Austausch, ListedNameHoldingAnotherFileStays)
 {
     for (int i = 1; i <= 6; ++i)
         sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR2", "Bild " + std::to_string(i));
@@ -221,13 +231,7 @@ TEST_F(Form1Test, ListedNameHoldingAnotherFileStays)
     ASSERT_EQ(std::rename(sandbox.Pfad("RAW/IMG_1.CR2").c_str(), sandbox.Pfad("RAW/IMG_6.CR2").c_str()), 0);
     const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
 
-    std::string titel, text, titel2, text2;
-    Meldung_Bestaetigen(&titel, &text);
-    Meldung_Bestaetigen(&titel2, &text2);
-    Klick("Button_Loesch");
-    ASSERT_TRUE(Warten_Bis([&] { return !text.empty() && !Dialog_Offen(); }, "the result box"));
-    EXPECT_EQ(text, "0 Dateien gelöscht, 1 Fehler");
-    EXPECT_EQ(text2, "") << "a second box titled '" << titel2 << "'";
+    Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
     EXPECT_EQ(Lesen(sandbox.Pfad("RAW/IMG_6.CR2")), "Bild 1");
     EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
     Entschaerft_Pruefen();
