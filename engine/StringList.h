@@ -22,7 +22,8 @@ public:
     // Drops the entries from `count` on.
     void Truncate(std::size_t count);
     // Drops the entries from `from` on for which keep(entry) is false,
-    // keeping the order of the others.
+    // keeping the order of the others. keep sees each entry once, in order,
+    // before anything of it has moved, so it may copy the entry elsewhere.
     template <class Keep>
     void KeepIf(std::size_t from, Keep keep);
 

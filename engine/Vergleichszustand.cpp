@@ -130,13 +130,14 @@ DirectoryIdentity Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::strin
 {
     const std::size_t vorher = Ziel.Count();
     const DirectoryIdentity kennung = ListDirectory(Verzeichnis, MaskList(Maske), Ziel);
-    if (Filter) {
-        if (Ohne_Ziffer != nullptr)
-            for (std::size_t i = vorher; i < Ziel.Count(); ++i)
-                if (!Hat_Ziffer_Vor_Punkt(Ziel[i]))
-                    Ohne_Ziffer->Add(Ziel[i]);
-        Ziel.KeepIf(vorher, Hat_Ziffer_Vor_Punkt);
-    }
+    if (Filter)
+        Ziel.KeepIf(vorher, [&](std::string_view pfad) {
+            if (Hat_Ziffer_Vor_Punkt(pfad))
+                return true;
+            if (Ohne_Ziffer != nullptr)
+                Ohne_Ziffer->Add(pfad);
+            return false;
+        });
     return kennung;
 }
 
