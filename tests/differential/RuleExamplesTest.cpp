@@ -3,6 +3,7 @@
 // and the model against each other; a rule both read the same wrong way would
 // pass there, so both are held against these outcomes as well.
 
+#include "Dateinamen.h"
 #include "Gebietsschema.h"
 #include "Protokollfenster.h"
 #include "ReferenceModel.h"
@@ -19,20 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Numbered(const std::string& prefix, int from, int to, const std::string& ending)
-{
-    std::vector<std::string> names;
-    for (int i = from; i <= to; ++i)
-        names.push_back(prefix + std::to_string(i) + ending);
-    return names;
-}
-
-std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::vector<std::string> Twins(const std::vector<std::string>& names)
 {
@@ -134,46 +121,46 @@ INSTANTIATE_TEST_SUITE_P(
         // A Mac's twins have an empty base name and count on neither side of
         // the guard: six orphans of six pictures, not of twelve files.
         Example{"TwinsOnBothSidesDoNotHideAWrongPairRaw", "de_DE.UTF-8",
-                Plus(Numbered("IMG_", 101, 104, ".JPG"), {"._IMG_101.JPG"}),
-                Plus(Numbered("DSC_", 1, 6, ".ARW"), Twins(Numbered("DSC_", 1, 6, ".ARW"))), true, true, 5, true, {},
+                Plus(Nummeriert("IMG_", 101, 104, ".JPG"), {"._IMG_101.JPG"}),
+                Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Twins(Nummeriert("DSC_", 1, 6, ".ARW"))), true, true, 5, true, {},
                 {}, {}},
         Example{"TwinsOnBothSidesDoNotHideAWrongPairJpg", "de_DE.UTF-8",
-                Plus(Numbered("IMG_", 101, 104, ".JPG"), {"._IMG_101.JPG"}),
-                Plus(Numbered("DSC_", 1, 6, ".ARW"), Twins(Numbered("DSC_", 1, 6, ".ARW"))), false, true, 5, true,
+                Plus(Nummeriert("IMG_", 101, 104, ".JPG"), {"._IMG_101.JPG"}),
+                Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Twins(Nummeriert("DSC_", 1, 6, ".ARW"))), false, true, 5, true,
                 {}, {}, {}},
-        Example{"UnpartneredTwinsAreNeitherListedNorOrphans", "de_DE.UTF-8", Numbered("DSC_", 1, 6, ".JPG"),
-                Plus(Numbered("DSC_", 1, 6, ".ARW"), Twins(Numbered("DSC_", 1, 6, ".ARW"))), true, true, 6, false,
+        Example{"UnpartneredTwinsAreNeitherListedNorOrphans", "de_DE.UTF-8", Nummeriert("DSC_", 1, 6, ".JPG"),
+                Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Twins(Nummeriert("DSC_", 1, 6, ".ARW"))), true, true, 6, false,
                 {}, {}, {}},
         // Two orphans of four pictures is not more than half; counted with
         // the four unpartnered twins it would be six of eight.
-        Example{"UnpartneredTwinsDoNotTripTheGuard", "C.UTF-8", Numbered("DSC_", 1, 2, ".JPG"),
-                Plus(Numbered("DSC_", 1, 4, ".ARW"), Twins(Numbered("DSC_", 1, 4, ".ARW"))), true, true, 2, false,
+        Example{"UnpartneredTwinsDoNotTripTheGuard", "C.UTF-8", Nummeriert("DSC_", 1, 2, ".JPG"),
+                Plus(Nummeriert("DSC_", 1, 4, ".ARW"), Twins(Nummeriert("DSC_", 1, 4, ".ARW"))), true, true, 2, false,
                 {"DSC_3.ARW", "DSC_4.ARW"}, {}, {}},
         // Composed against decomposed, ẞ and SS against ß: the same picture
         // to a reader, in any locale. CAFE+◌́ has no upper-case rule to pair
         // it with Café.
         Example{"CaselessPartnersRawGerman", "de_DE.UTF-8",
-                Plus(Numbered("IMG_", 1, 3, ".jpg"),
+                Plus(Nummeriert("IMG_", 1, 3, ".jpg"),
                      {kCafeNfc + "_1.jpg", kStrasse + "_1.jpg", kStrasse + "_2.jpg", kCafeNfc + "_3.jpg"}),
-                Plus(Numbered("IMG_", 1, 3, ".CR2"), {kCafeNfd + "_1.CR2", kStrasseCapitalSharpS + "_1.CR2",
+                Plus(Nummeriert("IMG_", 1, 3, ".CR2"), {kCafeNfd + "_1.CR2", kStrasseCapitalSharpS + "_1.CR2",
                                                       "STRASSE_2.CR2", "CAFE\xcc\x81_3.CR2", "IMG_9.CR2"}),
                 true, true, 7, false, {"IMG_9.CR2"}, {}, {}},
         Example{"CaselessPartnersRawUnicode", "C.UTF-8",
-                Plus(Numbered("IMG_", 1, 3, ".jpg"),
+                Plus(Nummeriert("IMG_", 1, 3, ".jpg"),
                      {kCafeNfc + "_1.jpg", kStrasse + "_1.jpg", kStrasse + "_2.jpg", kCafeNfc + "_3.jpg"}),
-                Plus(Numbered("IMG_", 1, 3, ".CR2"), {kCafeNfd + "_1.CR2", kStrasseCapitalSharpS + "_1.CR2",
+                Plus(Nummeriert("IMG_", 1, 3, ".CR2"), {kCafeNfd + "_1.CR2", kStrasseCapitalSharpS + "_1.CR2",
                                                       "STRASSE_2.CR2", "CAFE\xcc\x81_3.CR2", "IMG_9.CR2"}),
                 true, true, 7, false, {"IMG_9.CR2"}, {}, {}},
         Example{"CaselessPartnersJpgUnicode", "C.UTF-8",
-                Plus(Numbered("IMG_", 1, 3, ".jpg"),
+                Plus(Nummeriert("IMG_", 1, 3, ".jpg"),
                      {kCafeNfd + "_1.jpg", kStrasseCapitalSharpS + "_1.jpg", "STRASSE_2.jpg", "IMG_8.jpg"}),
-                Plus(Numbered("IMG_", 1, 3, ".CR2"), {kCafeNfc + "_1.CR2", kStrasse + "_1.CR2", kStrasse + "_2.CR2"}),
+                Plus(Nummeriert("IMG_", 1, 3, ".CR2"), {kCafeNfc + "_1.CR2", kStrasse + "_1.CR2", kStrasse + "_2.CR2"}),
                 false, true, 7, false, {"IMG_8.jpg"}, {}, {}},
         // A name that is no UTF-8 has no caseless form: its bytes alone
         // decide, so the decomposed é beside it pairs nothing.
         Example{"InvalidUtf8PairsOnlyByTheOldRules", "C.UTF-8",
-                Plus(Numbered("IMG_", 1, 3, ".jpg"), {kCafeNfc + "\xff_1.jpg"}),
-                Plus(Numbered("IMG_", 1, 3, ".CR2"), {kCafeNfd + "\xff_1.CR2"}), true, true, 4, false,
+                Plus(Nummeriert("IMG_", 1, 3, ".jpg"), {kCafeNfc + "\xff_1.jpg"}),
+                Plus(Nummeriert("IMG_", 1, 3, ".CR2"), {kCafeNfd + "\xff_1.CR2"}), true, true, 4, false,
                 {kCafeNfd + "\xff_1.CR2"}, {}, {}},
         // The digit filter hides Urlaub.jpg from the list, not from its raw
         // file.
@@ -191,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"IMG_9.CR2"}, {}, {}},
         // Partners copied back while the list is shown, spelled the other
         // way or hidden by the filter, save their pictures from the pass.
-        Example{"PartnersBackBeforeThePass", "C.UTF-8", Numbered("IMG_", 1, 4, ".jpg"),
-                Plus(Numbered("IMG_", 1, 4, ".CR2"), {"Urlaub.CR2", kStrasse + "_5.CR2", "IMG_9.CR2"}), true, true, 4,
+        Example{"PartnersBackBeforeThePass", "C.UTF-8", Nummeriert("IMG_", 1, 4, ".jpg"),
+                Plus(Nummeriert("IMG_", 1, 4, ".CR2"), {"Urlaub.CR2", kStrasse + "_5.CR2", "IMG_9.CR2"}), true, true, 4,
                 false, {"IMG_9.CR2", kStrasse + "_5.CR2", "Urlaub.CR2"}, {"jpg/Urlaub.jpg", "jpg/STRASSE_5.jpg"},
                 {"Urlaub.CR2", kStrasse + "_5.CR2"}},
         Example{"DecomposedPartnerBackBeforeTheJpgPass", "C.UTF-8",
-                Plus(Numbered("IMG_", 1, 4, ".jpg"), {kCafeNfc + "_5.jpg", "IMG_9.jpg"}), Numbered("IMG_", 1, 4, ".CR3"),
+                Plus(Nummeriert("IMG_", 1, 4, ".jpg"), {kCafeNfc + "_5.jpg", "IMG_9.jpg"}), Nummeriert("IMG_", 1, 4, ".CR3"),
                 false, true, 6, false, {kCafeNfc + "_5.jpg", "IMG_9.jpg"}, {"raw/" + kCafeNfd + "_5.CR3"},
                 {kCafeNfc + "_5.jpg"}}),
     [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });

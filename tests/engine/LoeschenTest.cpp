@@ -1,3 +1,4 @@
+#include "Dateinamen.h"
 #include "Paar.h"
 
 #include <cstdio>
@@ -11,14 +12,6 @@ using ::testing::IsEmpty;
 namespace {
 
 using S = Steuerelement;
-
-std::vector<std::string> Nummeriert(const std::string& praefix, int von, int bis, const std::string& endung)
-{
-    std::vector<std::string> namen;
-    for (int i = von; i <= bis; ++i)
-        namen.push_back(praefix + std::to_string(i) + endung);
-    return namen;
-}
 using Meldung = Protokollfenster::Meldung;
 
 // Ten pairs and three orphaned raw files: the usual state before deleting.

@@ -1,3 +1,4 @@
+#include "Dateinamen.h"
 #include "Paar.h"
 #include "Texte.h"
 
@@ -11,20 +12,6 @@ using ::testing::IsEmpty;
 namespace {
 
 using S = Steuerelement;
-
-std::vector<std::string> Nummeriert(const std::string& praefix, int von, int bis, const std::string& endung)
-{
-    std::vector<std::string> namen;
-    for (int i = von; i <= bis; ++i)
-        namen.push_back(praefix + std::to_string(i) + endung);
-    return namen;
-}
-
-std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 struct Auswertung {
     const char* titel;

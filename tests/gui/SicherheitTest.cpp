@@ -4,6 +4,7 @@
 // what the button deletes after a pass, and partners do not depend on the
 // locale or on how a name is written.
 
+#include "Dateinamen.h"
 #include "Form1Fixture.h"
 #include "Gebietsschema.h"
 
@@ -18,20 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<std::string> Nummeriert(const std::string& vorn, int von, int bis, const std::string& hinten)
-{
-    std::vector<std::string> namen;
-    for (int i = von; i <= bis; ++i)
-        namen.push_back(vorn + std::to_string(i) + hinten);
-    return namen;
-}
-
-std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::string Lesen(const std::string& pfad)
 {
