@@ -142,7 +142,6 @@ void Basisnamenliste::Clear()
     namen_.Clear();
     hash_.clear();
     tafel_ = PositionTable();
-    eintrag_von_datei_.clear();
     unicode_namen_.Clear();
     unicode_tafel_ = PositionTable();
     unicode_gebaut_ = false;
@@ -153,7 +152,8 @@ void Basisnamenliste::Clear()
     ordnung_.clear();
 }
 
-void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel)
+void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel,
+                               std::vector<std::uint32_t>* eintrag_von_datei)
 {
     Clear();
     schluessel_ = schluessel;
@@ -161,7 +161,8 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
     // Names are parts of the paths, so this is room enough, and room that is
     // never written costs no memory.
     namen_.Reserve(pfade.Count(), pfade.TextBytes());
-    eintrag_von_datei_.assign(pfade.Count(), Kein_Eintrag);
+    if (eintrag_von_datei != nullptr)
+        eintrag_von_datei->assign(pfade.Count(), Kein_Eintrag);
 
     // hash_ holds one hash per path first and is compacted to one per name
     // as the names are entered: a name's entry never exceeds its path's.
@@ -182,7 +183,8 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
                 namen_.Add(name);
                 hash_[e] = hash;
             }
-            eintrag_von_datei_[i] = e;
+            if (eintrag_von_datei != nullptr)
+                (*eintrag_von_datei)[i] = e;
         }
     }
     hash_.resize(namen_.Count());
@@ -202,13 +204,13 @@ void Basisnamenliste::Streuwerte_Bilden(const StringList& pfade)
                       });
 }
 
-void Basisnamenliste::Zuordnen(const StringList& pfade)
+void Basisnamenliste::Zuordnen(const StringList& pfade, std::vector<std::uint32_t>& eintrag_von_datei) const
 {
-    eintrag_von_datei_.assign(pfade.Count(), Kein_Eintrag);
+    eintrag_von_datei.assign(pfade.Count(), Kein_Eintrag);
     for (std::size_t i = 0; i < pfade.Count(); ++i) {
         std::string_view name;
         if (Basisname(pfade[i], name))
-            eintrag_von_datei_[i] = Finden(name);
+            eintrag_von_datei[i] = Finden(name);
     }
 }
 

@@ -26,23 +26,20 @@ public:
     static constexpr std::uint32_t Kein_Eintrag = PositionTable::npos;
 
     void Clear();
-    void Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel);
-    // Finds the entry of every path of `pfade` again, without adding names:
-    // for a list read again after the names were built.
-    void Zuordnen(const StringList& pfade);
+    // When `eintrag_von_datei` is given, it receives the entry each path
+    // belongs to, or Kein_Eintrag for a path without a period.
+    void Aufbauen(const StringList& pfade, const NameKeyMaker& schluessel,
+                  std::vector<std::uint32_t>* eintrag_von_datei = nullptr);
+    // The entry of every path of `pfade`, without adding names (Kein_Eintrag
+    // for a name that is not here): for a list read again after the names
+    // were built.
+    void Zuordnen(const StringList& pfade, std::vector<std::uint32_t>& eintrag_von_datei) const;
 
     std::size_t Count() const { return namen_.Count(); }
     // The index-th name in sorted order.
     std::string_view operator[](std::size_t index) const;
     // A name by its entry, the place it was kept at.
     std::string_view Name(std::uint32_t eintrag) const { return namen_[eintrag]; }
-    // The entry that the datei-th path of the list this was built from (or
-    // last assigned) belongs to, or Kein_Eintrag for a path without a period
-    // or, after Zuordnen, for a name that is not here.
-    std::uint32_t Eintrag_Von_Datei(std::size_t datei) const { return eintrag_von_datei_[datei]; }
-    // How many paths the list was built from or last assigned.
-    std::size_t Dateien() const { return eintrag_von_datei_.size(); }
-
     // The entry of the name that compares equal to `name`, or Kein_Eintrag.
     std::uint32_t Finden(std::string_view name) const;
     // Whether `name` has a partner among these names: one that compares
@@ -74,7 +71,6 @@ private:
     StringList namen_;
     std::vector<std::uint64_t> hash_;   // of each name's key, by entry
     PositionTable tafel_;
-    std::vector<std::uint32_t> eintrag_von_datei_;
     mutable std::string puffer_a_, puffer_b_;
     // The names upper-cased as C.UTF-8 does, by entry, and their table:
     // made on first need, only when the locale can upper-case differently.

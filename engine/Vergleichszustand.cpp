@@ -109,6 +109,7 @@ struct Vergleichszustand::Seite {
     Steuerelement zahl_feld;
     DirectoryIdentity& kennung;
     bool& zuordnung_veraltet;
+    std::vector<std::uint32_t>& eintraege;
 };
 
 Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste)
@@ -120,9 +121,9 @@ Vergleichszustand::Seite Vergleichszustand::Seite_Von(bool raw)
 {
     if (raw)
         return Seite{true, Verzeichnis_RAW, Liste_RAW, Zahl_RAW, Namen_RAW, nullptr, Maske_RAW, false,
-                     Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl, kennung_raw_, zuordnung_veraltet_raw_};
+                     Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl, kennung_raw_, zuordnung_veraltet_raw_, eintraege_raw_};
     return Seite{false, Verzeichnis_JPG, Liste_JPG, Zahl_JPG, Namen_JPG, &Liste_JPG_Ohne_Ziffer, Maske_JPG, Ziffernfilter,
-                 Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl, kennung_jpg_, zuordnung_veraltet_jpg_};
+                 Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl, kennung_jpg_, zuordnung_veraltet_jpg_, eintraege_jpg_};
 }
 
 DirectoryIdentity Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis,
@@ -144,14 +145,14 @@ DirectoryIdentity Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::strin
 void Vergleichszustand::Basisnamen_JPG()
 {
     const NameKeyMaker schluessel;
-    Namen_JPG.Aufbauen(Liste_JPG, schluessel);
+    Namen_JPG.Aufbauen(Liste_JPG, schluessel, &eintraege_jpg_);
     Namen_JPG_Ohne_Ziffer.Aufbauen(Liste_JPG_Ohne_Ziffer, schluessel);
     zuordnung_veraltet_jpg_ = false;
 }
 
 void Vergleichszustand::Basisnamen_RAW()
 {
-    Namen_RAW.Aufbauen(Liste_RAW, NameKeyMaker());
+    Namen_RAW.Aufbauen(Liste_RAW, NameKeyMaker(), &eintraege_raw_);
     zuordnung_veraltet_raw_ = false;
 }
 
@@ -254,8 +255,8 @@ void Vergleichszustand::Vergleichen()
 // to know which name a path has then looks the paths up once.
 void Vergleichszustand::Zuordnung_Pruefen(const Seite& seite)
 {
-    if (seite.zuordnung_veraltet || seite.namen.Dateien() != seite.liste.Count()) {
-        seite.namen.Zuordnen(seite.liste);
+    if (seite.zuordnung_veraltet || seite.eintraege.size() != seite.liste.Count()) {
+        seite.namen.Zuordnen(seite.liste, seite.eintraege);
         seite.zuordnung_veraltet = false;
     }
 }
@@ -274,7 +275,7 @@ Vergleichszustand::Waisenzahl Vergleichszustand::Verwaiste_Dateien(const Seite& 
     const std::uint32_t leer = seite.namen.Finden("");
     Waisenzahl zahl{0, seite.liste.Count()};
     for (std::size_t i = 0; i < seite.liste.Count(); ++i) {
-        const std::uint32_t e = seite.namen.Eintrag_Von_Datei(i);
+        const std::uint32_t e = seite.eintraege[i];
         if (e == Basisnamenliste::Kein_Eintrag)
             continue;
         std::string_view basisname;
@@ -364,7 +365,7 @@ void Vergleichszustand::Loeschliste_Aus(const Seite& seite, const std::vector<st
     }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> treffer;
     for (std::size_t i = 0; i < seite.liste.Count(); ++i) {
-        const std::uint32_t e = seite.namen.Eintrag_Von_Datei(i);
+        const std::uint32_t e = seite.eintraege[i];
         if (e == Keiner || kandidat_des_eintrags[e] == Keiner)
             continue;
         const std::uint32_t k = kandidat_des_eintrags[e];

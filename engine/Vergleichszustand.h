@@ -169,6 +169,7 @@ private:
     // has listed the side again since its paths were assigned to names.
     DirectoryIdentity kennung_jpg_, kennung_raw_;
     bool zuordnung_veraltet_jpg_ = false, zuordnung_veraltet_raw_ = false;
+    std::vector<std::uint32_t> eintraege_jpg_, eintraege_raw_;
     // The directory the files of Loeschliste were listed from and each of
     // those files, as they were then: deleting happens there, to them, or
     // not at all.

@@ -236,14 +236,18 @@ TEST(Basisnamenliste, MissingNamesAndTheEntryOfEveryPath)
     for (const char* p : {"/j/IMG_3.jpg", "/j/Img_2.jpg"})
         jpg.Add(p);
     Basisnamenliste namen_raw, namen_jpg;
-    namen_raw.Aufbauen(raw, keys);
+    std::vector<std::uint32_t> eintraege;
+    namen_raw.Aufbauen(raw, keys, &eintraege);
     namen_jpg.Aufbauen(jpg, keys);
 
     EXPECT_THAT(Namen(namen_raw, namen_raw.Fehlende(namen_jpg)), ElementsAre("", "BÄR", "img_1"));
-    ASSERT_EQ(namen_raw.Dateien(), raw.Count());
+    ASSERT_EQ(eintraege.size(), raw.Count());
+    std::vector<std::uint32_t> wieder;
+    namen_raw.Zuordnen(raw, wieder);
+    EXPECT_EQ(wieder, eintraege) << "assigning again finds the same entries";
     std::vector<std::string> je_pfad;
     for (std::size_t i = 0; i < raw.Count(); ++i) {
-        const std::uint32_t e = namen_raw.Eintrag_Von_Datei(i);
+        const std::uint32_t e = eintraege[i];
         je_pfad.push_back(e == Basisnamenliste::Kein_Eintrag ? "-" : std::string(namen_raw.Name(e)));
     }
     EXPECT_THAT(je_pfad, ElementsAre("IMG_2", "img_1", "img_1", "", "BÄR", "IMG_2", "BÄR", "IMG_3", "-"));
