@@ -38,7 +38,8 @@ private:
     std::string& log_;
 };
 
-void List(std::string& out, std::string_view title, const StringList& list)
+template <class Liste>
+void List(std::string& out, std::string_view title, const Liste& list)
 {
     out += "== ";
     out += title;
@@ -109,19 +110,19 @@ std::string DumpResults(const std::string& jpg_dir, const std::string& raw_dir)
                            [] {}};
     Vergleichszustand z(window, services);
 
-    z.Verzeichnis_Gewaehlt(false, jpg_dir);
-    z.Verzeichnis_Gewaehlt(true, raw_dir);
+    z.Verzeichnis_Gewaehlt(Seite::JPG, jpg_dir);
+    z.Verzeichnis_Gewaehlt(Seite::RAW, raw_dir);
     Names(out, "Namen_JPG", z.Namen_JPG);
     Names(out, "Namen_RAW", z.Namen_RAW);
     State(out, "RAW mode", z);
 
-    z.Modus_Gewaehlt(false);
+    z.Modus_Gewaehlt(Seite::JPG);
     State(out, "JPG mode", z);
     z.Ziffernfilter_Geaendert(false);
     Names(out, "Namen_JPG unfiltered", z.Namen_JPG);
     State(out, "JPG mode, digit filter off", z);
     z.Ziffernfilter_Geaendert(true);
-    z.Modus_Gewaehlt(true);
+    z.Modus_Gewaehlt(Seite::RAW);
     State(out, "RAW mode again", z);
 
     out += "poll " + std::to_string(static_cast<int>(z.Abfragen())) + '\n';

@@ -117,8 +117,8 @@ Measured Measure(const Tree& t, int reps)
 
         auto z = std::make_unique<Vergleichszustand>(window, NoDeletion());
         const auto t2 = Clock::now();
-        z->Verzeichnis_Gewaehlt(false, t.Jpg());
-        z->Verzeichnis_Gewaehlt(true, t.Raw());
+        z->Verzeichnis_Gewaehlt(Seite::JPG, t.Jpg());
+        z->Verzeichnis_Gewaehlt(Seite::RAW, t.Raw());
         const auto t3 = Clock::now();
 
         const auto t4 = Clock::now();
@@ -209,8 +209,8 @@ int FreshMain(const std::string& jpg, const std::string& raw, const std::string&
     auto z = std::make_unique<Vergleichszustand>(window, NoDeletion());
     const long before = PeakRssKiB();
     const auto t2 = Clock::now();
-    z->Verzeichnis_Gewaehlt(false, jpg);
-    z->Verzeichnis_Gewaehlt(true, raw);
+    z->Verzeichnis_Gewaehlt(Seite::JPG, jpg);
+    z->Verzeichnis_Gewaehlt(Seite::RAW, raw);
     const auto t3 = Clock::now();
     const long after = PeakRssKiB();
     const double paths = static_cast<double>(z->Liste_JPG.TextBytes() + z->Liste_RAW.TextBytes());

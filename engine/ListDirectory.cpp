@@ -88,10 +88,6 @@ DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& mask
     }
     const DirectoryIdentity identity = IdentityOf(fd);
 
-    std::string_view prefix = directory;
-    while (!prefix.empty() && prefix.back() == '/')
-        prefix.remove_suffix(1);
-
     // A read error midway takes back what this listing added to `out`:
     // half a listing would make the missing half look orphaned.
     const std::size_t count_before = out.Count();
@@ -99,8 +95,6 @@ DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& mask
     // directory has succeeded: a directory that can be read but not searched
     // reports types, yet none of its entries can be examined.
     bool searchable = false;
-    std::string entry_path(prefix);
-    entry_path.push_back('/');
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(closer.dir);
@@ -126,8 +120,6 @@ DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& mask
             if (S_ISDIR(st.st_mode))
                 continue;
         }
-        entry_path.resize(prefix.size() + 1);
-        entry_path.append(name_view);
-        out.Add(entry_path);
+        out.Add(name_view);
     }
 }

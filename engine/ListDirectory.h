@@ -58,7 +58,7 @@ struct FileIdentity {
 // it cannot be examined.
 FileIdentity EntryIdentity(int directory_fd, const char* name);
 
-// Appends "<directory>/<name>" to `out` for every entry of `directory`
+// Appends the name of every entry of `directory`
 // whose name matches `masks` and that is not a directory when examined
 // through symbolic links, in the order the system returns the entries.
 // Entries that cannot be examined (dangling links) are left out. A directory

@@ -2,15 +2,6 @@
 
 namespace Texte {
 
-namespace {
-
-std::string_view Seite(bool modus_raw)
-{
-    return modus_raw ? "RAW" : "JPG";
-}
-
-} // namespace
-
 std::optional<std::string_view> Nach_Name(std::string_view name)
 {
     struct Eintrag {
@@ -28,22 +19,22 @@ std::optional<std::string_view> Nach_Name(std::string_view name)
     return std::nullopt;
 }
 
-std::string Plausibilitaetsfehler(bool modus_raw)
+std::string Plausibilitaetsfehler(Seite loeschseite)
 {
-    return "Mehr als 50% der " + std::string(Seite(modus_raw)) + " Dateien zu löschen, vermutlich falsches Verzeichnis !";
+    return "Mehr als 50% der " + std::string(Seitenname(loeschseite)) + " Dateien zu löschen, vermutlich falsches Verzeichnis !";
 }
 
-std::string Loesch_Satz(std::int32_t anzahl, bool modus_raw)
+std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite)
 {
-    const std::string seite(Seite(modus_raw));
+    const std::string seite(Seitenname(loeschseite));
     if (anzahl == 1)
         return "Es ist 1 " + seite + "-Datei zu löschen.";
     return "Es sind " + std::to_string(anzahl) + " " + seite + "-Dateien zu löschen.";
 }
 
-std::string Loesch_Knopf(std::int32_t anzahl, bool modus_raw)
+std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite)
 {
-    const std::string seite(Seite(modus_raw));
+    const std::string seite(Seitenname(loeschseite));
     if (anzahl == 1)
         return "1 " + seite + "-Datei löschen";
     return std::to_string(anzahl) + " " + seite + "-Dateien löschen";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Seite.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,13 +56,13 @@ RJL_TEXTE(RJL_TEXTKONSTANTE)
 std::optional<std::string_view> Nach_Name(std::string_view name);
 
 // "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !"
-std::string Plausibilitaetsfehler(bool modus_raw);
+std::string Plausibilitaetsfehler(Seite loeschseite);
 
 // "Es ist 1 RAW-Datei zu löschen." / "Es sind 12 JPG-Dateien zu löschen."
-std::string Loesch_Satz(std::int32_t anzahl, bool modus_raw);
+std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite);
 
 // "1 RAW-Datei löschen" / "12 JPG-Dateien löschen"
-std::string Loesch_Knopf(std::int32_t anzahl, bool modus_raw);
+std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite);
 
 // "3 Dateien gelöscht, 0 Fehler": plural for every count.
 std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler);

@@ -51,10 +51,30 @@
 // (composed and decomposed accents, ß and SS); a JPG the digit filter drops
 // is still a raw file's partner. Files whose base name is empty (a Mac's
 // "._" twins) are never deleted and count on neither side of the guard.
+//
+// Who owns what: a side (Dateiseite) owns its directory, its files by name,
+// their base names and the identity of what it listed; the delete list
+// (Loeschauftrag) owns the files the user was shown and the deletion pass;
+// this class owns the two sides, the pipeline above and the handlers.
+//
+// Where to change what:
+//   - another file type of a side (a new raw format): its mask, Maske_JPG
+//     or Maske_RAW in Dateiseite.h;
+//   - a third kind of file with a directory of its own: a value of Seite
+//     (Seite.h) and its row in the table of Art_Von (Dateiseite.cpp): mask,
+//     digit filter, the controls that show it. Pairing stays between the
+//     cleaned side and Andere(side);
+//   - moving files to a trash instead of unlinking them: Datei_Entfernen in
+//     Loeschauftrag.cpp, which gets the checked directory handle and the
+//     file's name (the default of Systemdienste::Entfernen below).
 
 #include "Basisnamenliste.h"
+#include "Dateiseite.h"
 #include "Fensteroperationen.h"
 #include "ListDirectory.h"
+#include "Loeschauftrag.h"
+#include "Pfadliste.h"
+#include "Seite.h"
 #include "StringList.h"
 
 #include <cstdint>
@@ -62,10 +82,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-inline constexpr std::string_view Maske_JPG = "*.jpg;*.jpeg;*.hif";
-inline constexpr std::string_view Maske_RAW =
-    "*.CR3;*.CR2;*.DNG;*.ARW;*.RAF;*.NEF;*.DRF;*.RAW;*.PEF;*.3FR;*.DCR;*.DCS;*.KDC;*.MEW;*.MDC";
 
 // What the engine does to the world besides reading directories; tests hand
 // in their own to simulate failures and to skip the real pause.
@@ -94,37 +110,45 @@ enum class Abfrageergebnis {
 // as the main window; all calls come from the window's one thread, possibly
 // nested inside a message box that the engine itself is showing.
 class Vergleichszustand {
+    // Declared first: the names below refer to them.
+    Dateiseite jpg_{Seite::JPG};
+    Dateiseite raw_{Seite::RAW};
+    Loeschauftrag auftrag_;
+
 public:
     explicit Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste = Systemdienste::Standard());
+    Vergleichszustand(const Vergleichszustand&) = delete;
+    Vergleichszustand& operator=(const Vergleichszustand&) = delete;
 
-    std::string Verzeichnis_JPG;
-    std::string Verzeichnis_RAW;
-    StringList Liste_JPG;
-    StringList Liste_RAW;
-    Basisnamenliste Namen_JPG;
-    Basisnamenliste Namen_RAW;
+    // The comparison state by the names the window and the tests know; the
+    // lists show full paths.
+    const std::string& Verzeichnis_JPG = jpg_.Verzeichnis();
+    const std::string& Verzeichnis_RAW = raw_.Verzeichnis();
+    const Pfadliste Liste_JPG = jpg_.Pfade();
+    const Pfadliste Liste_RAW = raw_.Pfade();
+    const Basisnamenliste& Namen_JPG = jpg_.Namen();
+    const Basisnamenliste& Namen_RAW = raw_.Namen();
+    const std::int32_t& Zahl_JPG = jpg_.Zahl();
+    const std::int32_t& Zahl_RAW = raw_.Zahl();
     StringList Kandidaten;
-    StringList Loeschliste;
-    // The JPGs of the latest JPG search that the digit filter dropped: not
-    // counted, shown or deleted, but still the partners of their raw files.
-    StringList Liste_JPG_Ohne_Ziffer;
-    Basisnamenliste Namen_JPG_Ohne_Ziffer;
-    std::int32_t Zahl_JPG = 0;
-    std::int32_t Zahl_RAW = 0;
+    const Pfadliste Loeschliste = auftrag_.Pfade();
     std::int32_t Zahl_Kandidaten = 0;
     std::int32_t Zahl_Loesch = 0;
     bool Ziffernfilter = true;
     bool Modus_RAW = true;
 
-    // Also tells which directory was read; the paths the digit filter drops
-    // go to `Ohne_Ziffer` when it is given.
+    // The side that is cleaned.
+    Seite Loeschseite() const { return Modus_RAW ? Seite::RAW : Seite::JPG; }
+
+    // Appends the full paths of the matching files of `Verzeichnis`, as a
+    // side lists them, and tells which directory was read.
     DirectoryIdentity Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis, std::string_view Maske,
-                                     bool Filter, StringList* Ohne_Ziffer = nullptr);
+                                     bool Filter);
     void Basisnamen_JPG();
     void Basisnamen_RAW();
     void Vergleichen();
     void Loeschliste_Bilden();
-    void Neu_Einlesen(bool Seite_RAW);
+    void Neu_Einlesen(Seite seite);
 
     // The deletion pass behind Button_Loesch. The window refills a shown
     // list box from Loeschliste afterwards: removals that failed and
@@ -133,10 +157,12 @@ public:
 
     // Handler bodies that need no widget of their own.
     void Liste_Verbergen();
-    void Verzeichnis_Gewaehlt(bool Seite_RAW, std::string_view verzeichnis);
-    void Auswahl_Abgebrochen(bool Seite_RAW);
+    void Verzeichnis_Gewaehlt(Seite seite, std::string_view verzeichnis);
+    void Auswahl_Abgebrochen(Seite seite);
     void Ziffernfilter_Geaendert(bool angehakt);
-    void Modus_Gewaehlt(bool modus_raw);
+    void Modus_Gewaehlt(Seite loeschseite);
+    // Lists the cleaned side again; re-evaluates only when files went.
+    // Hides nothing itself: the window acts on what it reports.
     Abfrageergebnis Abfragen();
 
     // Whether the latest operation found the delete list's directory or one
@@ -145,37 +171,21 @@ public:
     bool Entschaerft() const { return entschaerft_; }
 
 private:
-    struct Seite;
-    Seite Seite_Von(bool raw);
-    void Seite_Auflisten(const Seite& seite);
-    void Seite_Lesen(const Seite& seite);
+    Dateiseite& Seite_Von(Seite seite) { return seite == Seite::RAW ? raw_ : jpg_; }
+    void Seite_Lesen(Dateiseite& seite);
     void Nichts_Zu_Loeschen_Zeigen();
     void Loeschliste_Verwerfen(std::string_view hinweis);
     bool Loeschliste_Fortschreiben();
-    void Entschaerfen(const Seite& seite);
+    void Entschaerfen(const Dateiseite& seite);
     void Zahlhinweis_Setzen();
-    void Dateikennungen_Nehmen(const Seite& seite);
-    void Zuordnung_Pruefen(const Seite& seite);
     struct Waisenzahl {
         std::size_t verwaist;
         std::size_t gezaehlt;
     };
-    Waisenzahl Verwaiste_Dateien(const Seite& seite, const std::vector<std::uint32_t>& fehlend);
-    void Loeschliste_Aus(const Seite& seite, const std::vector<std::uint32_t>& eintrag_des_kandidaten);
+    Waisenzahl Verwaiste_Dateien(Dateiseite& seite, const std::vector<std::uint32_t>& fehlend);
+    void Loeschliste_Aus(Dateiseite& seite, const std::vector<std::uint32_t>& eintrag_des_kandidaten);
 
     Fensteroperationen& fenster_;
     Systemdienste dienste_;
-    // Which directory each side's latest listing read, and whether a poll
-    // has listed the side again since its paths were assigned to names.
-    DirectoryIdentity kennung_jpg_, kennung_raw_;
-    bool zuordnung_veraltet_jpg_ = false, zuordnung_veraltet_raw_ = false;
-    std::vector<std::uint32_t> eintraege_jpg_, eintraege_raw_;
-    // The directory the files of Loeschliste were listed from and each of
-    // those files, as they were then: deleting happens there, to them, or
-    // not at all.
-    std::string loesch_verzeichnis_;
-    DirectoryIdentity loesch_kennung_;
-    bool loesch_seite_raw_ = true;
-    std::vector<FileIdentity> loesch_dateien_;
     bool entschaerft_ = false;
 };

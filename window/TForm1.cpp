@@ -134,6 +134,8 @@ void TForm1::Aktiviert_Setzen(Steuerelement element, bool aktiviert)
 
 void TForm1::Sichtbar_Setzen(Steuerelement element, bool sichtbar)
 {
+    if (element == Steuerelement::ListBox_Loesch)
+        liste_gezeigt_ = sichtbar;
     if (sichtbar)
         gtk_widget_show(Widget(element));
     else
@@ -150,26 +152,26 @@ void TForm1::BitBtn1Click()
     beenden_();
 }
 
-void TForm1::Verzeichnisknopf(bool seite_raw)
+void TForm1::Verzeichnisknopf(Seite seite)
 {
     zustand_->Liste_Verbergen();
     const std::optional<std::string> gewaehlt = Verzeichnis_Waehlen(Fenster(), teile_.dialogtitel, letzte_wahl_);
     if (gewaehlt) {
         letzte_wahl_ = *gewaehlt;
-        zustand_->Verzeichnis_Gewaehlt(seite_raw, *gewaehlt);
+        zustand_->Verzeichnis_Gewaehlt(seite, *gewaehlt);
     } else {
-        zustand_->Auswahl_Abgebrochen(seite_raw);
+        zustand_->Auswahl_Abgebrochen(seite);
     }
 }
 
 void TForm1::Button_JPGClick()
 {
-    Verzeichnisknopf(false);
+    Verzeichnisknopf(Seite::JPG);
 }
 
 void TForm1::Button_RAWClick()
 {
-    Verzeichnisknopf(true);
+    Verzeichnisknopf(Seite::RAW);
 }
 
 void TForm1::CheckBox_ABCChange()
@@ -181,13 +183,13 @@ void TForm1::CheckBox_ABCChange()
 
 void TForm1::RadioButton_RAWClick()
 {
-    zustand_->Modus_Gewaehlt(true);
+    zustand_->Modus_Gewaehlt(Seite::RAW);
     Nach_Entschaerfen_Anhalten();
 }
 
 void TForm1::RadioButton_JPGClick()
 {
-    zustand_->Modus_Gewaehlt(false);
+    zustand_->Modus_Gewaehlt(Seite::JPG);
     Nach_Entschaerfen_Anhalten();
 }
 
@@ -205,10 +207,9 @@ void TForm1::Liste_Fuellen()
     // list, however long. The old one goes in one piece when the view lets
     // go of it; clearing it row by row would announce every removed row.
     GtkListStore* neu = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
-    const StringList& loeschliste = zustand_->Loeschliste;
-    std::string pfad;
+    const Pfadliste& loeschliste = zustand_->Loeschliste;
     for (std::size_t i = 0; i < loeschliste.Count(); ++i) {
-        pfad.assign(loeschliste[i]);
+        const std::string pfad = loeschliste[i];
         // Nearly every path is valid UTF-8 and shows as it is; only the rest
         // pays for a conversion.
         gchar* anzeige = nullptr;
@@ -237,7 +238,7 @@ void TForm1::Button_LoeschClick()
     // Removals that failed and partners lost meanwhile change what the armed
     // button deletes next; a shown list must show that, not the rows of
     // before. The poll would not notice: the count need not have dropped.
-    if (gtk_widget_get_visible(Widget(Steuerelement::ListBox_Loesch)) && zustand_->Zahl_Loesch > 0)
+    if (liste_gezeigt_ && zustand_->Zahl_Loesch > 0)
         Liste_Fuellen();
 }
 

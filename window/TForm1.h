@@ -62,7 +62,7 @@ private:
     void Binden(const Objektbeschreibung& objekt);
     // Runs whatever handler the description bound to Timer1's tick.
     void Timer1_Ausloesen();
-    void Verzeichnisknopf(bool seite_raw);
+    void Verzeichnisknopf(Seite seite);
     void Liste_Fuellen();
     void Nach_Entschaerfen_Anhalten();
     static gboolean Maustaste_In_Liste(GtkWidget* liste, GdkEventButton* taste, gpointer bindung);
@@ -76,6 +76,9 @@ private:
 
     // The directory last confirmed in the chooser, from either button.
     std::string letzte_wahl_;
+    // Whether the list box is on screen, as the program last set it: the
+    // delete button refills only a list the user can see.
+    bool liste_gezeigt_ = false;
     void (TForm1::*timer_handler_)() = nullptr;
     TimerSource Timer1_;
 

@@ -631,8 +631,8 @@ TEST_P(Kartentausch, TheNewCardLosesNothing)
         ASSERT_EQ(leser.Einlegen("karte-a"), "");
         Protokollfenster fenster;
         Vergleichszustand z(fenster, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
-        z.Verzeichnis_Gewaehlt(false, jpg);
-        z.Verzeichnis_Gewaehlt(true, raw);
+        z.Verzeichnis_Gewaehlt(Seite::JPG, jpg);
+        z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
         // A pass that deletes on card A first: a card mounted read-only, or
         // a file system whose entries change identity by themselves, would
         // otherwise pass the swap below for the wrong reason.
@@ -643,7 +643,7 @@ TEST_P(Kartentausch, TheNewCardLosesNothing)
         ASSERT_EQ(Lesen(raw), karte_a_danach);
 
         ASSERT_EQ(std::remove(sandbox.Pfad("jpg/IMG_0006.JPG").c_str()), 0);
-        z.Verzeichnis_Gewaehlt(false, jpg);
+        z.Verzeichnis_Gewaehlt(Seite::JPG, jpg);
         ASSERT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{raw + "/IMG_0006.CR2"});
         ASSERT_EQ(z.Zahl_Loesch, 1);
         const DirectoryIdentity ordner_a = Kennung(raw);
@@ -754,8 +754,8 @@ TEST_P(Ueberblendung, APollDropsTheList)
 
         Protokollfenster fenster;
         Vergleichszustand z(fenster, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
-        z.Verzeichnis_Gewaehlt(false, sandbox.Pfad("jpg"));
-        z.Verzeichnis_Gewaehlt(true, raw);
+        z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("jpg"));
+        z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
         ASSERT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{raw + "/IMG_0006.CR2"});
 
         if (mount(other.c_str(), raw.c_str(), nullptr, MS_BIND, nullptr) != 0)

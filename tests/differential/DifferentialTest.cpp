@@ -65,17 +65,17 @@ void ChooseDirectories(Vergleichszustand& z, const HostileTree& tree, std::mt199
     if (!switch_filter_later)
         z.Ziffernfilter = tree.digit_filter;
     const bool raw_first = rng() % 2 == 0;
-    z.Verzeichnis_Gewaehlt(raw_first, raw_first ? tree.raw_dir : tree.jpg_dir);
-    z.Verzeichnis_Gewaehlt(!raw_first, raw_first ? tree.jpg_dir : tree.raw_dir);
+    z.Verzeichnis_Gewaehlt(raw_first ? Seite::RAW : Seite::JPG, raw_first ? tree.raw_dir : tree.jpg_dir);
+    z.Verzeichnis_Gewaehlt(raw_first ? Seite::JPG : Seite::RAW, raw_first ? tree.jpg_dir : tree.raw_dir);
     if (switch_filter_later && !tree.digit_filter) {
         z.Ziffernfilter_Geaendert(false);
         // A side that held no file is not searched again on a toggle; the
         // user has to choose the directory once more.
         if (z.Zahl_JPG == 0)
-            z.Verzeichnis_Gewaehlt(false, tree.jpg_dir);
+            z.Verzeichnis_Gewaehlt(Seite::JPG, tree.jpg_dir);
     }
     if (switch_mode_later && !tree.raw_mode)
-        z.Modus_Gewaehlt(false);
+        z.Modus_Gewaehlt(Seite::JPG);
 }
 
 void CheckTree(std::uint64_t seed, Totals& totals)

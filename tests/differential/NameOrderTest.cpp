@@ -76,8 +76,8 @@ TEST_P(NameOrder, DeleteListFollowsStrcollAndPairingStaysRight)
     Protokollfenster window;
     Vergleichszustand z(window);
     z.Ziffernfilter = false;
-    z.Verzeichnis_Gewaehlt(false, jpg);
-    z.Verzeichnis_Gewaehlt(true, raw);
+    z.Verzeichnis_Gewaehlt(Seite::JPG, jpg);
+    z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
     EXPECT_EQ(z.Loeschliste.ToVector(),
               (std::vector<std::string>{raw + "/" + ByStrcoll().first + ".CR3", raw + "/" + ByStrcoll().second + ".CR3"}));
 }

@@ -90,8 +90,8 @@ TEST_P(RuleExample, ModelAndEngineBothGiveTheWorkedOutcome)
     Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
     z.Modus_RAW = e.raw_mode;
     z.Ziffernfilter = e.digit_filter;
-    z.Verzeichnis_Gewaehlt(false, setup.jpg_dir);
-    z.Verzeichnis_Gewaehlt(true, setup.raw_dir);
+    z.Verzeichnis_Gewaehlt(Seite::JPG, setup.jpg_dir);
+    z.Verzeichnis_Gewaehlt(Seite::RAW, setup.raw_dir);
     EXPECT_EQ(window.beschriftung[Steuerelement::Label_Loeschen] == Texte::Nicht_Passende_Verzeichnisse, e.guard);
     EXPECT_EQ(z.Loeschliste.ToVector(), listed);
     EXPECT_EQ(static_cast<std::size_t>(z.Zahl_JPG), e.jpg_count);

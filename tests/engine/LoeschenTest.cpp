@@ -47,7 +47,7 @@ TEST_F(Loeschen, RemovesExactlyTheListedFilesThenReReadsTheSide)
 TEST_F(Loeschen, RemovesALinkAndLeavesItsTarget)
 {
     sandbox.Anlegen({Verz("woanders"), Datei("woanders/IMG_50.CR3"), Link("RAW/IMG_50.CR3", "../woanders/IMG_50.CR3")});
-    zustand->Neu_Einlesen(true);
+    zustand->Neu_Einlesen(Seite::RAW);
     ASSERT_EQ(zustand->Zahl_Loesch, 4);
 
     zustand->Loeschen();
@@ -102,7 +102,7 @@ TEST_F(Paar, ListedNameHoldingAnotherFileStays)
     Erwarte_Nichts_Zu_Loeschen("Verzeichnis ersetzt, bitte neu wählen.");
 
     // Only an evaluation the user starts arms the window again.
-    zustand->Modus_Gewaehlt(false);
+    zustand->Modus_Gewaehlt(Seite::JPG);
     EXPECT_FALSE(zustand->Entschaerft());
     EXPECT_EQ(Loeschliste(), std::vector<std::string>{J("IMG_1.jpg")});
 }
@@ -204,7 +204,7 @@ TEST_F(Paar, DeletingEveryFileOfTheCleanedSideAsksForDirectories)
 TEST_F(Paar, ReReadingASideNeverSearchedSearchesNothing)
 {
     Dateien({"IMG_1.jpg"}, {"IMG_1.CR3"});
-    zustand->Neu_Einlesen(true);
+    zustand->Neu_Einlesen(Seite::RAW);
     EXPECT_EQ(Text(S::Label_RAWZahl), "---");
     EXPECT_EQ(zustand->Zahl_RAW, 0);
     Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");

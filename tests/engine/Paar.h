@@ -38,8 +38,8 @@ protected:
 
     void Beide_Waehlen()
     {
-        zustand->Verzeichnis_Gewaehlt(false, Jpg());
-        zustand->Verzeichnis_Gewaehlt(true, Raw());
+        zustand->Verzeichnis_Gewaehlt(Seite::JPG, Jpg());
+        zustand->Verzeichnis_Gewaehlt(Seite::RAW, Raw());
     }
 
     std::string Text(Steuerelement e) { return fenster.beschriftung[e]; }

@@ -155,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Paar, OnlyJpgChosenAsksForTheOtherDirectory)
 {
     Dateien({"IMG_1.jpg"}, {});
-    zustand->Verzeichnis_Gewaehlt(false, Jpg());
+    zustand->Verzeichnis_Gewaehlt(Seite::JPG, Jpg());
     EXPECT_EQ(Text(S::Label_JPG), Jpg() + "/");
     EXPECT_EQ(Text(S::Label_JPGZahl), "1");
     EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
     EXPECT_EQ(zustand->Zahl_Kandidaten, 0);
     Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
 
-    zustand->Verzeichnis_Gewaehlt(true, Raw());   // no raw file at all
+    zustand->Verzeichnis_Gewaehlt(Seite::RAW, Raw());   // no raw file at all
     EXPECT_EQ(Text(S::Label_RAWZahl), "0");
     EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
 }
@@ -203,7 +203,7 @@ TEST_F(Paar, GuardDropsTheListOfAnEarlierPair)
     Beide_Waehlen();
     ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_5.CR3")});
 
-    zustand->Verzeichnis_Gewaehlt(true, sandbox.Pfad("andere"));
+    zustand->Verzeichnis_Gewaehlt(Seite::RAW, sandbox.Pfad("andere"));
     EXPECT_EQ(fenster.meldungen.size(), 1u);
     Erwarte_Nichts_Zu_Loeschen("offenbar nicht passende Verzeichnisse");
 }
@@ -215,7 +215,7 @@ TEST_F(Paar, EmptySideDropsTheListOfAnEarlierPair)
     Beide_Waehlen();
     ASSERT_EQ(zustand->Zahl_Loesch, 1);
 
-    zustand->Verzeichnis_Gewaehlt(false, sandbox.Pfad("leer"));
+    zustand->Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("leer"));
     EXPECT_EQ(Text(S::Label_Hinweis), "bitte Verzeichnisse wählen");
     Erwarte_Nichts_Zu_Loeschen("Es sind keine Dateien zu löschen");
 }
@@ -224,7 +224,7 @@ TEST_F(Paar, CancelKeepsDirectoryListAndDeleteButton)
 {
     Dateien(Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
     Beide_Waehlen();
-    zustand->Auswahl_Abgebrochen(false);
+    zustand->Auswahl_Abgebrochen(Seite::JPG);
     EXPECT_EQ(Text(S::Label_JPGZahl), "---");
     EXPECT_EQ(Text(S::Label_Loeschen), "Es sind keine Dateien zu löschen");
     EXPECT_EQ(Text(S::Label_JPG), Jpg() + "/");
@@ -241,14 +241,14 @@ TEST_F(Paar, ModeSwitchRecomputesForTheOtherSide)
     ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_4.CR3")});
     fenster.sichtbar[S::ListBox_Loesch] = true;
 
-    zustand->Modus_Gewaehlt(false);
+    zustand->Modus_Gewaehlt(Seite::JPG);
     EXPECT_EQ(Loeschliste(), std::vector<std::string>{J("IMG_9.jpg")});
     EXPECT_EQ(Text(S::Label_Loeschen), "Es ist 1 JPG-Datei zu löschen.");
     EXPECT_EQ(Text(S::Button_Loesch), "1 JPG-Datei löschen");
     EXPECT_FALSE(fenster.sichtbar[S::ListBox_Loesch]);
     EXPECT_TRUE(fenster.aktiviert[S::Button_Anzeigen]);
 
-    zustand->Modus_Gewaehlt(true);
+    zustand->Modus_Gewaehlt(Seite::RAW);
     EXPECT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_4.CR3")});
 }
 
@@ -304,8 +304,8 @@ TEST_F(Paar, GuardCountsTheFilesAPollListedSinceTheNamesWereBuilt)
     sandbox.Datei("RAW/IMG_3.NEF");
     ASSERT_EQ(zustand->Abfragen(), Abfrageergebnis::Unveraendert);
 
-    zustand->Modus_Gewaehlt(false);
-    zustand->Modus_Gewaehlt(true);
+    zustand->Modus_Gewaehlt(Seite::JPG);
+    zustand->Modus_Gewaehlt(Seite::RAW);
     EXPECT_THAT(fenster.meldungen, ElementsAre(Protokollfenster::Meldung{"Fehler", raw_fehler}));
     EXPECT_THAT(Loeschliste(), IsEmpty());
 }
@@ -323,12 +323,12 @@ TEST_F(Paar, PartnersHoldInEveryLocale)
         zustand->Modus_RAW = true;
         Beide_Waehlen();
         EXPECT_THAT(Loeschliste(), ElementsAre(R("IMG_4.CR2")));
-        zustand->Modus_Gewaehlt(false);
+        zustand->Modus_Gewaehlt(Seite::JPG);
         EXPECT_THAT(Loeschliste(), IsEmpty()) << "every JPG has its raw file";
     }
     Gebietsschema gs("tr_TR.UTF-8");
     ASSERT_TRUE(gs.Ok());
-    zustand->Modus_Gewaehlt(true);
+    zustand->Modus_Gewaehlt(Seite::RAW);
     zustand->Loeschen();
     EXPECT_EQ(fenster.meldungen.back().text, "1 Dateien gelöscht, 0 Fehler");
     EXPECT_FALSE(sandbox.Existiert("RAW/IMG_4.CR2"));
@@ -368,7 +368,7 @@ TEST_F(Paar, NamesThatReadTheSameArePartners)
         Beide_Waehlen();
         EXPECT_THAT(Loeschliste(), IsEmpty());
         EXPECT_THAT(fenster.meldungen, IsEmpty());
-        zustand->Modus_Gewaehlt(false);
+        zustand->Modus_Gewaehlt(Seite::JPG);
         EXPECT_THAT(Loeschliste(), IsEmpty()) << "JPG mode";
     }
     // The re-check at the button holds them too.
@@ -400,20 +400,20 @@ TEST(Texte, SingularAndPlural)
 {
     struct Fall {
         int n;
-        bool raw;
+        Seite seite;
         std::string satz;
         std::string knopf;
     };
     const Fall faelle[] = {
-        {1, true, "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"},
-        {1, false, "Es ist 1 JPG-Datei zu löschen.", "1 JPG-Datei löschen"},
-        {2, true, "Es sind 2 RAW-Dateien zu löschen.", "2 RAW-Dateien löschen"},
-        {12, false, "Es sind 12 JPG-Dateien zu löschen.", "12 JPG-Dateien löschen"},
-        {100000, true, "Es sind 100000 RAW-Dateien zu löschen.", "100000 RAW-Dateien löschen"},
+        {1, Seite::RAW, "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"},
+        {1, Seite::JPG, "Es ist 1 JPG-Datei zu löschen.", "1 JPG-Datei löschen"},
+        {2, Seite::RAW, "Es sind 2 RAW-Dateien zu löschen.", "2 RAW-Dateien löschen"},
+        {12, Seite::JPG, "Es sind 12 JPG-Dateien zu löschen.", "12 JPG-Dateien löschen"},
+        {100000, Seite::RAW, "Es sind 100000 RAW-Dateien zu löschen.", "100000 RAW-Dateien löschen"},
     };
     for (const Fall& f : faelle) {
-        EXPECT_EQ(Texte::Loesch_Satz(f.n, f.raw), f.satz);
-        EXPECT_EQ(Texte::Loesch_Knopf(f.n, f.raw), f.knopf);
+        EXPECT_EQ(Texte::Loesch_Satz(f.n, f.seite), f.satz);
+        EXPECT_EQ(Texte::Loesch_Knopf(f.n, f.seite), f.knopf);
     }
     EXPECT_EQ(Texte::Loesch_Ergebnis(1, 1), "1 Dateien gelöscht, 1 Fehler");
 }

@@ -138,8 +138,8 @@ TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
     Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
     z.Ziffernfilter = f.digit_filter;
     z.Modus_RAW = f.raw_mode;
-    z.Verzeichnis_Gewaehlt(false, sandbox.Pfad("JPG"));
-    z.Verzeichnis_Gewaehlt(true, sandbox.Pfad("RAW"));
+    z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("JPG"));
+    z.Verzeichnis_Gewaehlt(Seite::RAW, sandbox.Pfad("RAW"));
     ASSERT_TRUE(window.aktiviert[S::Button_Loesch]);
     std::set<std::string> listed;
     for (const std::string& path : z.Loeschliste.ToVector())
@@ -456,8 +456,8 @@ TEST(MountOverTheCleanedDirectory, DeletesNothing)
 
         Protokollfenster window;
         Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
-        z.Verzeichnis_Gewaehlt(false, sandbox.Pfad("JPG"));
-        z.Verzeichnis_Gewaehlt(true, raw);
+        z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("JPG"));
+        z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
         if (z.Zahl_Loesch != 5)
             finish(1, "expected 5 files listed before the mount");
         if (mount("tmpfs", raw.c_str(), "tmpfs", 0, nullptr) != 0)

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Basisnamenliste.h"
+#include "Fensteroperationen.h"
+#include "ListDirectory.h"
+#include "Pfadliste.h"
+#include "Seite.h"
+#include "StringList.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view Maske_JPG = "*.jpg;*.jpeg;*.hif";
+inline constexpr std::string_view Maske_RAW =
+    "*.CR3;*.CR2;*.DNG;*.ARW;*.RAF;*.NEF;*.DRF;*.RAW;*.PEF;*.3FR;*.DCR;*.DCS;*.KDC;*.MEW;*.MDC";
+
+// What sets the kinds of file apart, one row per side in Dateiseite.cpp.
+struct Seitenart {
+    std::string_view maske;
+    // Whether the check box's digit filter applies to this side.
+    bool ziffernfilter;
+    // Where the window shows the side's directory and its count.
+    Steuerelement verzeichnisfeld;
+    Steuerelement zahlfeld;
+};
+const Seitenart& Art_Von(Seite seite);
+
+// The names of the files in `verzeichnis` that match `maske`, in the
+// system's order, relative to the directory. With `filter`, a name goes
+// only when its whole path has a digit right before a period; the names it
+// drops go to `ohne_ziffer` when given. Tells which directory was read.
+DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view maske, bool filter, StringList& namen,
+                               StringList* ohne_ziffer = nullptr);
+
+// The directory with exactly one '/' at its end: what a file name is put
+// behind to make its path.
+std::string Praefix_Von(std::string_view verzeichnis);
+
+// One side of the comparison: its directory, the files listed there, their
+// count and base names, the identity of the directory the latest listing
+// read, and which name each file has. The directory is fixed when it is
+// chosen; files are kept by name, relative to it.
+//
+// A listing (a poll) changes the files without building the names again;
+// the assignment of files to names is then made anew on its first use, so
+// it can never be read for another listing than the current one.
+class Dateiseite {
+public:
+    explicit Dateiseite(Seite art);
+    Dateiseite(const Dateiseite&) = delete;
+    Dateiseite& operator=(const Dateiseite&) = delete;
+
+    Seite Art() const { return art_; }
+
+    // Trailing slashes are dropped; the root stays "/".
+    void Verzeichnis_Setzen(std::string_view verzeichnis);
+    const std::string& Verzeichnis() const { return verzeichnis_; }
+    const std::string& Praefix() const { return praefix_; }
+
+    // Reads the directory again. Where the digit filter applies and is on,
+    // files without a digit before a period are kept apart: still
+    // partners, never listed.
+    void Auflisten(bool ziffernfilter);
+    // The base names of the listed files, built under the current locale.
+    void Namen_Bilden();
+
+    const StringList& Dateien() const { return dateien_; }
+    Pfadliste Pfade() const { return Pfadliste(praefix_, dateien_); }
+    const std::int32_t& Zahl() const { return zahl_; }
+    const Basisnamenliste& Namen() const { return namen_; }
+    const Basisnamenliste& Namen_Ohne_Ziffer() const { return namen_ohne_ziffer_; }
+    const DirectoryIdentity& Kennung() const { return kennung_; }
+
+    // The entry of Namen() each listed file belongs to, by file, for the
+    // current listing; Basisnamenliste::Kein_Eintrag for a file whose name
+    // is not among the names (it came after they were built) or that has
+    // no period.
+    const std::vector<std::uint32_t>& Eintraege();
+
+    // Whether a base name has a partner among this side's files, the ones
+    // the digit filter keeps apart included.
+    bool Hat_Partner(std::string_view basisname) const;
+
+private:
+    Seite art_;
+    std::string verzeichnis_;
+    std::string praefix_ = "/";
+    StringList dateien_;
+    StringList ohne_ziffer_;
+    std::int32_t zahl_ = 0;
+    Basisnamenliste namen_;
+    Basisnamenliste namen_ohne_ziffer_;
+    DirectoryIdentity kennung_;
+    std::vector<std::uint32_t> eintraege_;
+    bool zuordnung_veraltet_ = false;
+};

@@ -1,0 +1,124 @@
+#include "Loeschauftrag.h"
+
+#include "Basisnamenliste.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+// The directory a delete list was made from, opened again and only when it
+// is still that directory. A link put in its place is not followed. Held
+// only while the files are looked at or removed: a card must stay
+// ejectable while the window merely shows a list.
+class Geprueftes_Verzeichnis {
+public:
+    Geprueftes_Verzeichnis(const std::string& pfad, const DirectoryIdentity& kennung)
+    {
+        if (pfad.empty() || !kennung.valid || pfad.find('\0') != std::string::npos)
+            return;
+        fd_ = open(pfad.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ >= 0 && !IdentityOf(fd_).SameAs(kennung)) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Geprueftes_Verzeichnis()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Geprueftes_Verzeichnis(const Geprueftes_Verzeichnis&) = delete;
+    Geprueftes_Verzeichnis& operator=(const Geprueftes_Verzeichnis&) = delete;
+
+    int Fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+bool Datei_Entfernen(int verzeichnis, const std::string& name)
+{
+    // unlinkat never follows a symbolic link: the link goes, its target stays.
+    return unlinkat(verzeichnis, name.c_str(), 0) == 0;
+}
+
+void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint32_t>& dateien)
+{
+    art_ = seite.Art();
+    verzeichnis_ = seite.Verzeichnis();
+    praefix_ = seite.Praefix();
+    kennung_ = seite.Kennung();
+    namen_.Clear();
+    namen_.AddSelected(seite.Dateien(), dateien);
+    // A file that cannot be examined gets no identity and is never removed.
+    dateien_.assign(namen_.Count(), FileIdentity{});
+    if (namen_.Empty())
+        return;
+    const Geprueftes_Verzeichnis verzeichnis(verzeichnis_, kennung_);
+    if (verzeichnis.Fd() < 0)
+        return;
+    std::string name;
+    for (std::size_t i = 0; i < namen_.Count(); ++i) {
+        name.assign(namen_[i]);
+        dateien_[i] = EntryIdentity(verzeichnis.Fd(), name.c_str());
+    }
+}
+
+void Loeschauftrag::Verwerfen()
+{
+    verzeichnis_.clear();
+    praefix_ = "/";
+    kennung_ = {};
+    namen_.Clear();
+    dateien_.clear();
+}
+
+bool Loeschauftrag::Ersetzt_Durch(const Loeschauftrag& neu) const
+{
+    if (neu.kennung_.valid && !kennung_.SameAs(neu.kennung_))
+        return true;
+    if (neu.namen_.Empty() || neu.verzeichnis_ != verzeichnis_)
+        return false;
+    std::unordered_map<std::string_view, std::size_t> alt;
+    alt.reserve(namen_.Count());
+    for (std::size_t i = 0; i < namen_.Count(); ++i)
+        alt.emplace(namen_[i], i);
+    for (std::size_t i = 0; i < neu.namen_.Count(); ++i) {
+        const auto gefunden = alt.find(neu.namen_[i]);
+        if (gefunden != alt.end() && !dateien_[gefunden->second].SameAs(neu.dateien_[i]))
+            return true;
+    }
+    return false;
+}
+
+Loeschergebnis Loeschauftrag::Ausfuehren(std::size_t anzahl, const std::function<bool(std::string_view)>& hat_partner,
+                                         const std::function<bool(int, const std::string&)>& entfernen) const
+{
+    Loeschergebnis ergebnis;
+    const Geprueftes_Verzeichnis verzeichnis(verzeichnis_, kennung_);
+    std::string name;
+    for (std::size_t i = 0; i < std::min(anzahl, Count()); ++i) {
+        name.assign(namen_[i]);
+        std::string_view basisname;
+        if (verzeichnis.Fd() < 0 || !Basisname(name, basisname) || hat_partner(basisname)) {
+            ++ergebnis.fehler;
+            continue;
+        }
+        // Only the file that was listed: the same name on another card in
+        // the same reader, or another file renamed onto it, stays.
+        if (!EntryIdentity(verzeichnis.Fd(), name.c_str()).SameAs(dateien_[i])) {
+            ++ergebnis.fehler;
+            continue;
+        }
+        if (entfernen(verzeichnis.Fd(), name))
+            ++ergebnis.entfernt;
+        else
+            ++ergebnis.fehler;
+    }
+    return ergebnis;
+}
