@@ -156,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterFall{"EditedWithSuffix", "JPG", "IMG_0815-bearbeitet.jpg", Maske_JPG, true, false},
         FilterFall{"DigitBeforeLaterPeriod", "JPG", "IMG_a.v2.jpg", Maske_JPG, true, true},
         FilterFall{"DirectoryWithDigitPeriod", "JPG/v1.2", "IMG_1a.jpg", Maske_JPG, true, true},
+        FilterFall{"PeriodRightAfterADirectoryEndingInADigit", "JPG/a1", ".jpg", Maske_JPG, true, false},
         FilterFall{"FilterOff", "JPG", "IMG_1a.jpg", Maske_JPG, false, true},
         FilterFall{"UpperCaseJpInMask", "JPG", "a.JPG", "*.JPG", true, false}),
     [](const auto& info) { return std::string(info.param.titel); });

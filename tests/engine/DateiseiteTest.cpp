@@ -1,0 +1,123 @@
+#include "Dateiseite.h"
+#include "Loeschauftrag.h"
+#include "Sandbox.h"
+
+#include <gmock/gmock.h>
+#include <cstdio>
+#include <unistd.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr std::uint32_t Keiner = Basisnamenliste::Kein_Eintrag;
+
+TEST(Dateiseite, KeepsTheChosenDirectoryOnceWithoutTrailingSlashes)
+{
+    struct Fall {
+        const char* gewaehlt;
+        const char* verzeichnis;
+        const char* praefix;
+    };
+    for (const Fall& f : {Fall{"/a/b", "/a/b", "/a/b/"}, Fall{"/a/b//", "/a/b", "/a/b/"}, Fall{"/", "/", "/"},
+                          Fall{"//", "/", "/"}, Fall{"", "", "/"}}) {
+        Dateiseite seite(Seite::RAW);
+        seite.Verzeichnis_Setzen(f.gewaehlt);
+        EXPECT_EQ(seite.Verzeichnis(), f.verzeichnis) << f.gewaehlt;
+        EXPECT_EQ(seite.Praefix(), f.praefix) << f.gewaehlt;
+    }
+}
+
+TEST(Dateiseite, KeepsNamesAndShowsFullPaths)
+{
+    Sandbox sandbox;
+    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_1.CR3"), Datei("RAW/notiz.txt")});
+    Dateiseite seite(Seite::RAW);
+    seite.Verzeichnis_Setzen(sandbox.Pfad("RAW") + "/");
+    seite.Auflisten(true);
+    EXPECT_THAT(seite.Dateien().ToVector(), ElementsAre("IMG_1.CR3"));
+    EXPECT_THAT(seite.Pfade().ToVector(), ElementsAre(sandbox.Pfad("RAW") + "/IMG_1.CR3"));
+    EXPECT_EQ(seite.Zahl(), 1);
+    EXPECT_TRUE(seite.Kennung().valid);
+}
+
+// A poll lists the side again without building its names: files read since
+// then must not be given the entries of the files that stood at their
+// places before.
+TEST(Dateiseite, AListingReadAfterTheNamesIsAssignedAnew)
+{
+    Sandbox sandbox;
+    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_1.CR3"), Datei("RAW/IMG_3.CR3")});
+    Dateiseite seite(Seite::RAW);
+    seite.Verzeichnis_Setzen(sandbox.Pfad("RAW"));
+    seite.Auflisten(false);
+    seite.Namen_Bilden();
+    ASSERT_EQ(seite.Eintraege().size(), 2u);
+
+    // As many files as before, one of them new.
+    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_1.CR3").c_str()), 0);
+    sandbox.Anlegen(Datei("RAW/IMG_2.CR3"));
+    seite.Auflisten(false);
+    std::vector<std::uint32_t> erwartet;
+    for (std::size_t i = 0; i < seite.Dateien().Count(); ++i)
+        erwartet.push_back(seite.Dateien()[i] == "IMG_3.CR3" ? seite.Namen().Finden("IMG_3") : Keiner);
+    EXPECT_EQ(seite.Eintraege(), erwartet) << "IMG_2 is not among the names built before";
+
+    seite.Namen_Bilden();
+    for (const std::uint32_t e : seite.Eintraege())
+        EXPECT_NE(e, Keiner);
+}
+
+// The JPGs the digit filter keeps out are not listed, but still partners.
+TEST(Dateiseite, FilteredJpgsStayPartners)
+{
+    Sandbox sandbox;
+    sandbox.Anlegen({Verz("JPG"), Datei("JPG/IMG_1.jpg"), Datei("JPG/Urlaub.jpg")});
+    Dateiseite seite(Seite::JPG);
+    seite.Verzeichnis_Setzen(sandbox.Pfad("JPG"));
+    seite.Auflisten(true);
+    seite.Namen_Bilden();
+    EXPECT_THAT(seite.Dateien().ToVector(), ElementsAre("IMG_1.jpg"));
+    EXPECT_TRUE(seite.Hat_Partner("Urlaub"));
+    EXPECT_TRUE(seite.Hat_Partner("img_1"));
+    EXPECT_FALSE(seite.Hat_Partner("IMG_2"));
+
+    Dateiseite raw(Seite::RAW);
+    raw.Verzeichnis_Setzen(sandbox.Pfad("JPG"));
+    raw.Auflisten(true);
+    EXPECT_EQ(raw.Zahl(), 0) << "the raw side has no digit filter and no JPG matches its masks";
+}
+
+// What is left of a list must be the same files in the same directory.
+TEST(Loeschauftrag, ARebuiltListIsReplacedWhenADirectoryOrAListedFileIsAnotherOne)
+{
+    Sandbox sandbox;
+    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_1.CR3"), Datei("RAW/IMG_2.CR3")});
+    Dateiseite seite(Seite::RAW);
+    seite.Verzeichnis_Setzen(sandbox.Pfad("RAW"));
+    const auto bilden = [&] {
+        seite.Auflisten(false);
+        std::vector<std::uint32_t> alle(seite.Dateien().Count());
+        for (std::uint32_t i = 0; i < alle.size(); ++i)
+            alle[i] = i;
+        Loeschauftrag auftrag;
+        auftrag.Bilden(seite, alle);
+        return auftrag;
+    };
+    const Loeschauftrag vorher = bilden();
+    ASSERT_EQ(vorher.Count(), 2u);
+    EXPECT_FALSE(vorher.Ersetzt_Durch(bilden())) << "nothing changed";
+
+    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_2.CR3").c_str()), 0);
+    EXPECT_FALSE(vorher.Ersetzt_Durch(bilden())) << "what is left of the list";
+
+    sandbox.Datei("RAW/IMG_1.CR3", "anders und laenger");
+    EXPECT_TRUE(vorher.Ersetzt_Durch(bilden())) << "a listed name holds another file";
+
+    const Loeschauftrag nachher = bilden();
+    ASSERT_EQ(rename(sandbox.Pfad("RAW").c_str(), sandbox.Pfad("alt").c_str()), 0);
+    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_1.CR3")});
+    EXPECT_TRUE(nachher.Ersetzt_Durch(bilden())) << "another directory at the path";
+}
+
+} // namespace
