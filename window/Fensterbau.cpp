@@ -65,102 +65,146 @@ struct Neues_Element {
     bool knopf = false;           // captions carry access keys
 };
 
-// One control of the description as GTK widgets, before it is placed.
-Neues_Element Erzeugen(const Objektbeschreibung& objekt, const std::string& schrift, int schrifthoehe, int dpi,
-                       GSList*& radiogruppe)
+Neues_Element Textfeld_Erzeugen(const Objektbeschreibung& objekt)
 {
     Neues_Element neu;
-    GtkWidget*& widget = neu.widget;
-    GtkWidget*& label = neu.label;
-
-    switch (objekt.art) {
-    case Art::Label:
-        label = Beschriftung_Neu(objekt.beschriftung, false);
-        if (objekt.feste_groesse) {
-            // Its own X window clips text that does not fit the box.
-            widget = gtk_event_box_new();
-            gtk_container_add(GTK_CONTAINER(widget), label);
-        } else {
-            widget = label;
-            neu.groesse = Groesse::Nach_Inhalt;
-        }
-        break;
-    case Art::Button:
-    case Art::BitBtn:
-        widget = gtk_button_new();
-        label = Beschriftung_Neu(objekt.beschriftung, true);
-        gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
-        if (objekt.art == Art::BitBtn && !objekt.symbol.empty()) {
-            GtkWidget* reihe = gtk_hbox_new(FALSE, Skaliert(4, dpi));
-            GtkWidget* bild = gtk_image_new_from_stock(objekt.symbol.c_str(), GTK_ICON_SIZE_BUTTON);
-            gtk_box_pack_start(GTK_BOX(reihe), bild, FALSE, FALSE, 0);
-            gtk_box_pack_start(GTK_BOX(reihe), label, FALSE, FALSE, 0);
-            GtkWidget* mitte = gtk_alignment_new(0.5f, 0.5f, 0.0f, 0.0f);
-            gtk_container_add(GTK_CONTAINER(mitte), reihe);
-            gtk_container_add(GTK_CONTAINER(widget), mitte);
-        } else {
-            gtk_misc_set_alignment(GTK_MISC(label), 0.5f, 0.5f);
-            gtk_container_add(GTK_CONTAINER(widget), label);
-        }
-        gtk_widget_set_receives_default(widget, TRUE);
-        neu.knopf = true;
-        break;
-    case Art::CheckBox:
-    case Art::RadioButton:
-        if (objekt.art == Art::CheckBox) {
-            widget = gtk_check_button_new();
-        } else {
-            widget = gtk_radio_button_new(radiogruppe);
-            radiogruppe = gtk_radio_button_get_group(GTK_RADIO_BUTTON(widget));
-        }
-        label = Beschriftung_Neu(objekt.beschriftung, true);
-        gtk_container_add(GTK_CONTAINER(widget), label);
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), objekt.angehakt);
-        // Return there belongs to the default button.
-        gtk_widget_set_receives_default(widget, FALSE);
-        // They size themselves to their text like the labels: the theme's
-        // indicator is wider than the one the window was designed with,
-        // and a clipped "ausschließen" helps nobody.
-        neu.groesse = Groesse::Breite_Nach_Inhalt;
-        neu.knopf = true;
-        break;
-    case Art::Panel:
-        widget = gtk_fixed_new();
-        gtk_fixed_set_has_window(GTK_FIXED(widget), TRUE);
-        g_signal_connect(widget, "expose-event", G_CALLBACK(Panel_Zeichnen), nullptr);
-        break;
-    case Art::ListBox: {
-        widget = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
-        GtkListStore* zeilen = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
-        GtkWidget* baum = gtk_tree_view_new_with_model(GTK_TREE_MODEL(zeilen));
-        g_object_unref(zeilen);
-        neu.liste = GTK_TREE_VIEW(baum);
-        gtk_tree_view_set_headers_visible(neu.liste, FALSE);
-        gtk_tree_view_set_enable_search(neu.liste, FALSE);
-        gtk_tree_view_insert_column_with_attributes(neu.liste, -1, "", gtk_cell_renderer_text_new(), "text",
-                                                    Spalte_Anzeige, nullptr);
-        gtk_tree_selection_set_mode(gtk_tree_view_get_selection(neu.liste), GTK_SELECTION_SINGLE);
-        g_signal_connect(baum, "key-press-event", G_CALLBACK(Taste_In_Liste), nullptr);
-        Schrift_Setzen(baum, schrift, schrifthoehe);
-        gtk_container_add(GTK_CONTAINER(widget), baum);
-        gtk_widget_show(baum);
-        break;
-    }
-    default:
-        break;
+    neu.label = Beschriftung_Neu(objekt.beschriftung, false);
+    if (objekt.feste_groesse) {
+        // Its own X window clips text that does not fit the box.
+        neu.widget = gtk_event_box_new();
+        gtk_container_add(GTK_CONTAINER(neu.widget), neu.label);
+    } else {
+        neu.widget = neu.label;
+        neu.groesse = Groesse::Nach_Inhalt;
     }
     return neu;
 }
 
-} // namespace
+Neues_Element Knopf_Erzeugen(const Objektbeschreibung& objekt, int dpi)
+{
+    Neues_Element neu;
+    GtkWidget* widget = gtk_button_new();
+    GtkWidget* label = Beschriftung_Neu(objekt.beschriftung, true);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
+    if (objekt.art == Art::BitBtn && !objekt.symbol.empty()) {
+        GtkWidget* reihe = gtk_hbox_new(FALSE, Skaliert(4, dpi));
+        GtkWidget* bild = gtk_image_new_from_stock(objekt.symbol.c_str(), GTK_ICON_SIZE_BUTTON);
+        gtk_box_pack_start(GTK_BOX(reihe), bild, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(reihe), label, FALSE, FALSE, 0);
+        GtkWidget* mitte = gtk_alignment_new(0.5f, 0.5f, 0.0f, 0.0f);
+        gtk_container_add(GTK_CONTAINER(mitte), reihe);
+        gtk_container_add(GTK_CONTAINER(widget), mitte);
+    } else {
+        gtk_misc_set_alignment(GTK_MISC(label), 0.5f, 0.5f);
+        gtk_container_add(GTK_CONTAINER(widget), label);
+    }
+    gtk_widget_set_receives_default(widget, TRUE);
+    neu.widget = widget;
+    neu.label = label;
+    neu.knopf = true;
+    return neu;
+}
 
-Fensterteile Fenster_Bauen(const Fensterbeschreibung& beschreibung, int dpi)
+// A check box or a radio button; the radio buttons of one window form one
+// group.
+Neues_Element Umschalter_Erzeugen(const Objektbeschreibung& objekt, GSList*& radiogruppe)
+{
+    Neues_Element neu;
+    GtkWidget* widget = nullptr;
+    if (objekt.art == Art::CheckBox) {
+        widget = gtk_check_button_new();
+    } else {
+        widget = gtk_radio_button_new(radiogruppe);
+        radiogruppe = gtk_radio_button_get_group(GTK_RADIO_BUTTON(widget));
+    }
+    GtkWidget* label = Beschriftung_Neu(objekt.beschriftung, true);
+    gtk_container_add(GTK_CONTAINER(widget), label);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), objekt.angehakt);
+    // Return there belongs to the default button.
+    gtk_widget_set_receives_default(widget, FALSE);
+    neu.widget = widget;
+    neu.label = label;
+    // They size themselves to their text like the labels: the theme's
+    // indicator is wider than the one the window was designed with, and a
+    // clipped "ausschließen" helps nobody.
+    neu.groesse = Groesse::Breite_Nach_Inhalt;
+    neu.knopf = true;
+    return neu;
+}
+
+Neues_Element Panel_Erzeugen()
+{
+    Neues_Element neu;
+    neu.widget = gtk_fixed_new();
+    gtk_fixed_set_has_window(GTK_FIXED(neu.widget), TRUE);
+    g_signal_connect(neu.widget, "expose-event", G_CALLBACK(Panel_Zeichnen), nullptr);
+    return neu;
+}
+
+Neues_Element Listenfeld_Erzeugen(const std::string& schrift, int schrifthoehe)
+{
+    Neues_Element neu;
+    neu.widget = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(neu.widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(neu.widget), GTK_SHADOW_IN);
+    GtkListStore* zeilen = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
+    GtkWidget* baum = gtk_tree_view_new_with_model(GTK_TREE_MODEL(zeilen));
+    g_object_unref(zeilen);
+    neu.liste = GTK_TREE_VIEW(baum);
+    gtk_tree_view_set_headers_visible(neu.liste, FALSE);
+    gtk_tree_view_set_enable_search(neu.liste, FALSE);
+    gtk_tree_view_insert_column_with_attributes(neu.liste, -1, "", gtk_cell_renderer_text_new(), "text",
+                                                Spalte_Anzeige, nullptr);
+    gtk_tree_selection_set_mode(gtk_tree_view_get_selection(neu.liste), GTK_SELECTION_SINGLE);
+    g_signal_connect(baum, "key-press-event", G_CALLBACK(Taste_In_Liste), nullptr);
+    Schrift_Setzen(baum, schrift, schrifthoehe);
+    gtk_container_add(GTK_CONTAINER(neu.widget), baum);
+    gtk_widget_show(baum);
+    return neu;
+}
+
+// One control of the description as GTK widgets, before it is placed.
+Neues_Element Erzeugen(const Objektbeschreibung& objekt, const std::string& schrift, int schrifthoehe, int dpi,
+                       GSList*& radiogruppe)
+{
+    switch (objekt.art) {
+    case Art::Label:
+        return Textfeld_Erzeugen(objekt);
+    case Art::Button:
+    case Art::BitBtn:
+        return Knopf_Erzeugen(objekt, dpi);
+    case Art::CheckBox:
+    case Art::RadioButton:
+        return Umschalter_Erzeugen(objekt, radiogruppe);
+    case Art::Panel:
+        return Panel_Erzeugen();
+    case Art::ListBox:
+        return Listenfeld_Erzeugen(schrift, schrifthoehe);
+    default:
+        return {};
+    }
+}
+
+// Per container, its controls with their places in the tab order.
+using Tabfolgen = std::map<GtkWidget*, std::vector<std::pair<int, GtkWidget*>>>;
+
+// What the loop over the objects carries from one control to the next.
+struct Baustelle {
+    int dpi = 0;
+    // The form's client area and the panels, by name, for the controls
+    // placed into them.
+    std::map<std::string, GtkWidget*> behaelter;
+    Tabfolgen tabfolgen;
+    GSList* radiogruppe = nullptr;
+    GtkWidget* standardknopf = nullptr;
+
+    int Skaliert(int wert) const { return ::Skaliert(wert, dpi); }
+};
+
+// The top-level window and its client area, which it returns.
+GtkWidget* Hauptfenster_Anlegen(Fensterteile& teile, const Fensterbeschreibung& beschreibung, int dpi)
 {
     const auto s = [dpi](int wert) { return Skaliert(wert, dpi); };
-    Fensterteile teile;
-
     teile.fenster = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* fenster = GTK_WINDOW(teile.fenster);
     gtk_widget_set_name(teile.fenster, beschreibung.name.c_str());
@@ -176,58 +220,80 @@ Fensterteile Fenster_Bauen(const Fensterbeschreibung& beschreibung, int dpi)
     gtk_widget_set_size_request(flaeche, 1, 1);
     gtk_container_add(GTK_CONTAINER(teile.fenster), flaeche);
     gtk_widget_show(flaeche);
+    return flaeche;
+}
 
-    std::map<std::string, GtkWidget*> behaelter{{beschreibung.name, flaeche}};
-    std::map<GtkWidget*, std::vector<std::pair<int, GtkWidget*>>> tabfolgen;
-    GSList* radiogruppe = nullptr;
-    GtkWidget* standardknopf = nullptr;
-
-    for (const Objektbeschreibung& objekt : beschreibung.objekte) {
-        if (objekt.art == Art::DirDialog) {
-            teile.dialogtitel = objekt.beschriftung;
-            continue;
-        }
-        if (objekt.art == Art::Timer) {
-            teile.timer_intervall = static_cast<guint>(objekt.intervall);
-            continue;
-        }
-
-        const std::size_t index = static_cast<std::size_t>(*objekt.element);
-        const std::string& schrift = objekt.schrift.empty() ? beschreibung.schrift : objekt.schrift;
-        const int schrifthoehe = s(objekt.schrifthoehe > 0 ? objekt.schrifthoehe : beschreibung.schrifthoehe);
-        const Neues_Element neu = Erzeugen(objekt, schrift, schrifthoehe, dpi, radiogruppe);
-        GtkWidget* widget = neu.widget;
-        if (objekt.art == Art::Panel)
-            behaelter[objekt.name] = widget;
-        if (neu.liste != nullptr)
-            teile.liste = neu.liste;
-        teile.ist_knopf[index] = neu.knopf;
-
-        if (neu.label != nullptr) {
-            Schrift_Setzen(neu.label, schrift, schrifthoehe);
-            teile.beschriftungen[index] = GTK_LABEL(neu.label);
-        }
-        if (objekt.standardknopf) {
-            gtk_widget_set_can_default(widget, TRUE);
-            standardknopf = widget;
-        }
-        teile.widgets[index] = widget;
-        gtk_widget_set_name(widget, objekt.name.c_str());
-        gtk_widget_set_sensitive(widget, objekt.aktiviert);
-        if (neu.groesse != Groesse::Nach_Inhalt) {
-            const int breite = neu.groesse == Groesse::Breite_Nach_Inhalt ? -1 : s(objekt.rahmen.breite);
-            gtk_widget_set_size_request(widget, breite, s(objekt.rahmen.hoehe));
-        }
-
-        GtkWidget* eltern = behaelter.at(objekt.eltern);
-        gtk_fixed_put(GTK_FIXED(eltern), widget, s(objekt.rahmen.links), s(objekt.rahmen.oben));
-        if (objekt.tab >= 0)
-            tabfolgen[eltern].emplace_back(objekt.tab, widget);
-        gtk_widget_show_all(widget);
-        if (!objekt.sichtbar)
-            gtk_widget_hide(widget);
+// The folder chooser and the timer are no widgets of the window; only their
+// settings are kept. Whether `objekt` was one of them.
+bool Komponente_Uebernehmen(const Objektbeschreibung& objekt, Fensterteile& teile)
+{
+    if (objekt.art == Art::DirDialog) {
+        teile.dialogtitel = objekt.beschriftung;
+        return true;
     }
+    if (objekt.art == Art::Timer) {
+        teile.timer_intervall = static_cast<guint>(objekt.intervall);
+        return true;
+    }
+    return false;
+}
 
+// Where the handlers and the controls placed later find this one.
+void Element_Eintragen(const Objektbeschreibung& objekt, const Neues_Element& neu, Fensterteile& teile,
+                       Baustelle& bau)
+{
+    const std::size_t index = static_cast<std::size_t>(*objekt.element);
+    if (objekt.art == Art::Panel)
+        bau.behaelter[objekt.name] = neu.widget;
+    if (neu.liste != nullptr)
+        teile.liste = neu.liste;
+    teile.ist_knopf[index] = neu.knopf;
+    if (neu.label != nullptr)
+        teile.beschriftungen[index] = GTK_LABEL(neu.label);
+    teile.widgets[index] = neu.widget;
+}
+
+void Element_Einrichten(const Objektbeschreibung& objekt, const Neues_Element& neu, const std::string& schrift,
+                        int schrifthoehe, Baustelle& bau)
+{
+    if (neu.label != nullptr)
+        Schrift_Setzen(neu.label, schrift, schrifthoehe);
+    if (objekt.standardknopf) {
+        gtk_widget_set_can_default(neu.widget, TRUE);
+        bau.standardknopf = neu.widget;
+    }
+    gtk_widget_set_name(neu.widget, objekt.name.c_str());
+    gtk_widget_set_sensitive(neu.widget, objekt.aktiviert);
+    if (neu.groesse != Groesse::Nach_Inhalt) {
+        const int breite = neu.groesse == Groesse::Breite_Nach_Inhalt ? -1 : bau.Skaliert(objekt.rahmen.breite);
+        gtk_widget_set_size_request(neu.widget, breite, bau.Skaliert(objekt.rahmen.hoehe));
+    }
+}
+
+void Element_Platzieren(const Objektbeschreibung& objekt, GtkWidget* widget, Baustelle& bau)
+{
+    GtkWidget* eltern = bau.behaelter.at(objekt.eltern);
+    gtk_fixed_put(GTK_FIXED(eltern), widget, bau.Skaliert(objekt.rahmen.links), bau.Skaliert(objekt.rahmen.oben));
+    if (objekt.tab >= 0)
+        bau.tabfolgen[eltern].emplace_back(objekt.tab, widget);
+    gtk_widget_show_all(widget);
+    if (!objekt.sichtbar)
+        gtk_widget_hide(widget);
+}
+
+void Steuerelement_Einsetzen(const Objektbeschreibung& objekt, const Fensterbeschreibung& beschreibung,
+                             Fensterteile& teile, Baustelle& bau)
+{
+    const std::string& schrift = objekt.schrift.empty() ? beschreibung.schrift : objekt.schrift;
+    const int schrifthoehe = bau.Skaliert(objekt.schrifthoehe > 0 ? objekt.schrifthoehe : beschreibung.schrifthoehe);
+    const Neues_Element neu = Erzeugen(objekt, schrift, schrifthoehe, bau.dpi, bau.radiogruppe);
+    Element_Eintragen(objekt, neu, teile, bau);
+    Element_Einrichten(objekt, neu, schrift, schrifthoehe, bau);
+    Element_Platzieren(objekt, neu.widget, bau);
+}
+
+void Tabfolgen_Setzen(Tabfolgen& tabfolgen)
+{
     for (auto& [eltern, folge] : tabfolgen) {
         std::stable_sort(folge.begin(), folge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         GList* kette = nullptr;
@@ -236,9 +302,26 @@ Fensterteile Fenster_Bauen(const Fensterbeschreibung& beschreibung, int dpi)
         gtk_container_set_focus_chain(GTK_CONTAINER(eltern), kette);
         g_list_free(kette);
     }
-    if (standardknopf != nullptr)
-        gtk_widget_grab_default(standardknopf);
-    if (!tabfolgen[flaeche].empty())
-        gtk_widget_grab_focus(tabfolgen[flaeche].front().second);
+}
+
+} // namespace
+
+Fensterteile Fenster_Bauen(const Fensterbeschreibung& beschreibung, int dpi)
+{
+    Fensterteile teile;
+    Baustelle bau;
+    bau.dpi = dpi;
+    GtkWidget* flaeche = Hauptfenster_Anlegen(teile, beschreibung, dpi);
+    bau.behaelter[beschreibung.name] = flaeche;
+
+    for (const Objektbeschreibung& objekt : beschreibung.objekte)
+        if (!Komponente_Uebernehmen(objekt, teile))
+            Steuerelement_Einsetzen(objekt, beschreibung, teile, bau);
+
+    Tabfolgen_Setzen(bau.tabfolgen);
+    if (bau.standardknopf != nullptr)
+        gtk_widget_grab_default(bau.standardknopf);
+    if (!bau.tabfolgen[flaeche].empty())
+        gtk_widget_grab_focus(bau.tabfolgen[flaeche].front().second);
     return teile;
 }

@@ -192,6 +192,86 @@ std::string Beschriftung(const Feld& feld)
     return std::string(*text);
 }
 
+// What the fields of one line said beyond the object itself, for the
+// checks once the whole line is read.
+struct Lesestand {
+    bool art_gesetzt = false;
+    bool rahmen_gesetzt = false;
+    std::string ereignisfeld;
+    std::string handlername;
+};
+
+void Schalter_Lesen(Objektbeschreibung& objekt, const Feld& feld)
+{
+    if (feld.schluessel == "hidden")
+        objekt.sichtbar = false;
+    else if (feld.schluessel == "disabled")
+        objekt.aktiviert = false;
+    else if (feld.schluessel == "checked")
+        objekt.angehakt = true;
+    else if (feld.schluessel == "default")
+        objekt.standardknopf = true;
+    else if (feld.schluessel == "fixedsize")
+        objekt.feste_groesse = true;
+    else
+        throw Zeilenfehler("unknown flag '" + feld.schluessel + "'");
+}
+
+void Wert_Lesen(Objektbeschreibung& objekt, const Feld& feld, Lesestand& stand)
+{
+    if (feld.schluessel == "kind") {
+        const auto art = Arten.find(feld.wert);
+        if (art == Arten.end())
+            throw Zeilenfehler("unknown kind '" + feld.wert + "'");
+        objekt.art = art->second;
+        stand.art_gesetzt = true;
+    } else if (feld.schluessel == "parent") {
+        objekt.eltern = feld.wert;
+    } else if (feld.schluessel == "bounds") {
+        objekt.rahmen = Rahmen(feld);
+        stand.rahmen_gesetzt = true;
+    } else if (feld.schluessel == "caption") {
+        objekt.beschriftung = Beschriftung(feld);
+    } else if (feld.schluessel == "tab") {
+        objekt.tab = Zahl(feld, 1000);
+    } else if (feld.schluessel == "font") {
+        objekt.schrift = feld.wert;
+    } else if (feld.schluessel == "fontheight") {
+        objekt.schrifthoehe = Zahl(feld, 1000);
+        if (objekt.schrifthoehe == 0)
+            throw Zeilenfehler("fontheight must be above 0");
+    } else if (feld.schluessel == "icon") {
+        objekt.symbol = feld.wert;
+    } else if (feld.schluessel == "interval") {
+        objekt.intervall = Zahl(feld, 3600000);
+    } else if (feld.schluessel.starts_with("on_")) {
+        // Checked against the kind once the kind is known, which may come
+        // later on the line.
+        stand.ereignisfeld = feld.schluessel;
+        stand.handlername = feld.wert;
+    } else {
+        throw Zeilenfehler("unknown field '" + feld.schluessel + "'");
+    }
+}
+
+void Felder_Zur_Art_Pruefen(Objektbeschreibung& objekt, const Lesestand& stand)
+{
+    if (!stand.art_gesetzt)
+        throw Zeilenfehler("no kind given");
+    const bool braucht_rahmen = objekt.art != Art::DirDialog && objekt.art != Art::Timer;
+    if (braucht_rahmen != stand.rahmen_gesetzt)
+        throw Zeilenfehler(stand.rahmen_gesetzt ? "this kind has no bounds" : "no bounds given");
+    if (!stand.ereignisfeld.empty()) {
+        if (stand.ereignisfeld != Ereignisfeld(objekt.art))
+            throw Zeilenfehler("this kind has no event '" + stand.ereignisfeld + "'");
+        objekt.ereignis = Ereignis_Namens(stand.handlername);
+        if (objekt.ereignis == Ereignis::Keins)
+            throw Zeilenfehler("unknown handler '" + stand.handlername + "'");
+    }
+    if (objekt.art == Art::Timer && (objekt.intervall == 0 || objekt.ereignis == Ereignis::Keins))
+        throw Zeilenfehler("a timer needs an interval above 0 and a tick handler");
+}
+
 Objektbeschreibung Objekt_Lesen(const std::vector<Feld>& felder)
 {
     Objektbeschreibung objekt;
@@ -199,77 +279,18 @@ Objektbeschreibung Objekt_Lesen(const std::vector<Feld>& felder)
     if (felder.front().hat_wert)
         throw Zeilenfehler("a line must start with the object's name");
 
-    bool art_gesetzt = false;
-    bool rahmen_gesetzt = false;
+    Lesestand stand;
     std::set<std::string> gesehen;
-    std::string ereignisfeld;
-    std::string handlername;
     for (std::size_t n = 1; n < felder.size(); ++n) {
         const Feld& feld = felder[n];
         if (!gesehen.insert(feld.schluessel).second)
             throw Zeilenfehler("field '" + feld.schluessel + "' given twice");
-        if (!feld.hat_wert) {
-            if (feld.schluessel == "hidden")
-                objekt.sichtbar = false;
-            else if (feld.schluessel == "disabled")
-                objekt.aktiviert = false;
-            else if (feld.schluessel == "checked")
-                objekt.angehakt = true;
-            else if (feld.schluessel == "default")
-                objekt.standardknopf = true;
-            else if (feld.schluessel == "fixedsize")
-                objekt.feste_groesse = true;
-            else
-                throw Zeilenfehler("unknown flag '" + feld.schluessel + "'");
-            continue;
-        }
-        if (feld.schluessel == "kind") {
-            const auto art = Arten.find(feld.wert);
-            if (art == Arten.end())
-                throw Zeilenfehler("unknown kind '" + feld.wert + "'");
-            objekt.art = art->second;
-            art_gesetzt = true;
-        } else if (feld.schluessel == "parent") {
-            objekt.eltern = feld.wert;
-        } else if (feld.schluessel == "bounds") {
-            objekt.rahmen = Rahmen(feld);
-            rahmen_gesetzt = true;
-        } else if (feld.schluessel == "caption") {
-            objekt.beschriftung = Beschriftung(feld);
-        } else if (feld.schluessel == "tab") {
-            objekt.tab = Zahl(feld, 1000);
-        } else if (feld.schluessel == "font") {
-            objekt.schrift = feld.wert;
-        } else if (feld.schluessel == "fontheight") {
-            objekt.schrifthoehe = Zahl(feld, 1000);
-            if (objekt.schrifthoehe == 0)
-                throw Zeilenfehler("fontheight must be above 0");
-        } else if (feld.schluessel == "icon") {
-            objekt.symbol = feld.wert;
-        } else if (feld.schluessel == "interval") {
-            objekt.intervall = Zahl(feld, 3600000);
-        } else if (feld.schluessel.starts_with("on_")) {
-            ereignisfeld = feld.schluessel;
-            handlername = feld.wert;
-        } else {
-            throw Zeilenfehler("unknown field '" + feld.schluessel + "'");
-        }
+        if (feld.hat_wert)
+            Wert_Lesen(objekt, feld, stand);
+        else
+            Schalter_Lesen(objekt, feld);
     }
-
-    if (!art_gesetzt)
-        throw Zeilenfehler("no kind given");
-    const bool braucht_rahmen = objekt.art != Art::DirDialog && objekt.art != Art::Timer;
-    if (braucht_rahmen != rahmen_gesetzt)
-        throw Zeilenfehler(rahmen_gesetzt ? "this kind has no bounds" : "no bounds given");
-    if (!ereignisfeld.empty()) {
-        if (ereignisfeld != Ereignisfeld(objekt.art))
-            throw Zeilenfehler("this kind has no event '" + ereignisfeld + "'");
-        objekt.ereignis = Ereignis_Namens(handlername);
-        if (objekt.ereignis == Ereignis::Keins)
-            throw Zeilenfehler("unknown handler '" + handlername + "'");
-    }
-    if (objekt.art == Art::Timer && (objekt.intervall == 0 || objekt.ereignis == Ereignis::Keins))
-        throw Zeilenfehler("a timer needs an interval above 0 and a tick handler");
+    Felder_Zur_Art_Pruefen(objekt, stand);
     return objekt;
 }
 
@@ -297,6 +318,30 @@ void Objekt_Pruefen(Objektbeschreibung& objekt)
         throw Zeilenfehler("'" + objekt.name + "' must run '" + std::string(Name_Von(pflicht->ereignis)) +
                            "', not '" + std::string(Name_Von(objekt.ereignis)) + "'");
     objekt.element = pflicht->element;
+}
+
+// The form goes into the window itself, every other object after the ones
+// before it.
+void Objekt_Aufnehmen(Fensterbeschreibung& fenster, Objektbeschreibung objekt, bool& form_gelesen)
+{
+    if (objekt.art == Art::Form) {
+        if (form_gelesen)
+            throw Zeilenfehler("a second form");
+        Form_Uebernehmen(fenster, objekt);
+        form_gelesen = true;
+        return;
+    }
+    if (!form_gelesen)
+        throw Zeilenfehler("the form must come first");
+    if (fenster.Finden(objekt.name) != nullptr || objekt.name == fenster.name)
+        throw Zeilenfehler("name '" + objekt.name + "' used twice");
+    if (objekt.eltern != fenster.name) {
+        const Objektbeschreibung* eltern = fenster.Finden(objekt.eltern);
+        if (eltern == nullptr || eltern->art != Art::Panel)
+            throw Zeilenfehler("parent '" + objekt.eltern + "' is not the form or an earlier panel");
+    }
+    Objekt_Pruefen(objekt);
+    fenster.objekte.push_back(std::move(objekt));
 }
 
 // The window is only usable when every object of the tables is there.
@@ -350,27 +395,7 @@ std::optional<Fensterbeschreibung> Beschreibung_Lesen(std::string_view text, std
             const std::size_t erstes = zeile.find_first_not_of(" \t\r");
             if (erstes == std::string_view::npos || zeile[erstes] == '#')
                 continue;
-            const std::vector<Feld> felder = Felder_Zerlegen(zeile);
-            Objektbeschreibung objekt = Objekt_Lesen(felder);
-
-            if (objekt.art == Art::Form) {
-                if (form_gelesen)
-                    throw Zeilenfehler("a second form");
-                Form_Uebernehmen(fenster, objekt);
-                form_gelesen = true;
-                continue;
-            }
-            if (!form_gelesen)
-                throw Zeilenfehler("the form must come first");
-            if (fenster.Finden(objekt.name) != nullptr || objekt.name == fenster.name)
-                throw Zeilenfehler("name '" + objekt.name + "' used twice");
-            if (objekt.eltern != fenster.name) {
-                const Objektbeschreibung* eltern = fenster.Finden(objekt.eltern);
-                if (eltern == nullptr || eltern->art != Art::Panel)
-                    throw Zeilenfehler("parent '" + objekt.eltern + "' is not the form or an earlier panel");
-            }
-            Objekt_Pruefen(objekt);
-            fenster.objekte.push_back(std::move(objekt));
+            Objekt_Aufnehmen(fenster, Objekt_Lesen(Felder_Zerlegen(zeile)), form_gelesen);
         }
         zeilennummer = 0;
         if (!form_gelesen)

@@ -252,9 +252,9 @@ void TForm1::ListBox_LoeschDblClick()
     gtk_tree_model_get(modell, &zeile, Spalte_Pfad, &pfad, -1);
     const std::string datei(pfad != nullptr ? pfad : "");
     g_free(pfad);
-    const std::string viewer = Find_Viewer(std::getenv("PATH"), RJL_PRIVATE_LIBEXEC_DIR);
+    const std::string viewer = FindViewer(std::getenv("PATH"), RJL_PRIVATE_LIBEXEC_DIR);
     if (!viewer.empty())
-        Run_Viewer(viewer, datei);
+        RunViewer(viewer, datei);
 }
 
 void TForm1::Timer1_Ausloesen()

@@ -14,13 +14,13 @@
 
 namespace {
 
-bool Is_Executable_File(const std::string& path)
+bool IsExecutableFile(const std::string& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string Default_Search_Path()
+std::string DefaultSearchPath()
 {
     const std::size_t length = confstr(_CS_PATH, nullptr, 0);
     if (length == 0)
@@ -31,7 +31,7 @@ std::string Default_Search_Path()
     return path;
 }
 
-gboolean Discard_Output(gint fd, GIOCondition, gpointer)
+gboolean DiscardOutput(gint fd, GIOCondition, gpointer)
 {
     std::array<char, 4096> buffer;
     const ssize_t n = read(fd, buffer.data(), buffer.size());
@@ -53,7 +53,7 @@ public:
         for (int& fd : fds_)
             if (fd >= 0) {
                 fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-                g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), Discard_Output, nullptr);
+                g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), DiscardOutput, nullptr);
             }
     }
     Child(const Child&) = delete;
@@ -119,9 +119,9 @@ private:
 
 } // namespace
 
-std::string Find_Viewer(const char* path_env, const std::string& private_dir)
+std::string FindViewer(const char* path_env, const std::string& private_dir)
 {
-    const std::string search = path_env != nullptr ? std::string(path_env) : Default_Search_Path();
+    const std::string search = path_env != nullptr ? std::string(path_env) : DefaultSearchPath();
     std::size_t start = 0;
     while (start <= search.size()) {
         std::size_t end = search.find(':', start);
@@ -132,18 +132,18 @@ std::string Find_Viewer(const char* path_env, const std::string& private_dir)
         if (dir.empty() || dir.front() != '/')
             continue;
         const std::string candidate = dir.back() == '/' ? dir + "open" : dir + "/open";
-        if (Is_Executable_File(candidate))
+        if (IsExecutableFile(candidate))
             return candidate;
     }
     if (!private_dir.empty()) {
         const std::string candidate = private_dir + "/open";
-        if (Is_Executable_File(candidate))
+        if (IsExecutableFile(candidate))
             return candidate;
     }
     return {};
 }
 
-bool Run_Viewer(const std::string& viewer, const std::string& file)
+bool RunViewer(const std::string& viewer, const std::string& file)
 {
     gchar* argv[] = {const_cast<gchar*>(viewer.c_str()), const_cast<gchar*>(file.c_str()), nullptr};
     GPid pid = 0;

@@ -11,11 +11,11 @@
 // executable, else empty. Empty and relative entries of the search path are
 // skipped so a picture folder that happens to be the working directory can
 // never supply the program that is run.
-std::string Find_Viewer(const char* path_env, const std::string& private_dir);
+std::string FindViewer(const char* path_env, const std::string& private_dir);
 
 // Runs `viewer` with `file` as its only argument, without a shell: stdin
 // from /dev/null, stdout and stderr drained and discarded. Blocks without
 // running the main loop until the viewer has exited; whatever a daemonised
 // grandchild still writes into the pipes afterwards is discarded by the
 // default main context. Returns false when the viewer could not be started.
-bool Run_Viewer(const std::string& viewer, const std::string& file);
+bool RunViewer(const std::string& viewer, const std::string& file);

@@ -24,12 +24,12 @@ std::string Lesen(const std::string& pfad)
     return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
 }
 
-// Run_Viewer blocks by design; a hang must fail the test, not the suite.
-bool Viewer_Mit_Frist(const std::string& viewer, const std::string& datei)
+// RunViewer blocks by design; a hang must fail the test, not the suite.
+bool RunViewerWithDeadline(const std::string& viewer, const std::string& datei)
 {
-    auto lauf = std::async(std::launch::async, [&] { return Run_Viewer(viewer, datei); });
+    auto lauf = std::async(std::launch::async, [&] { return RunViewer(viewer, datei); });
     if (lauf.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        ADD_FAILURE() << "Run_Viewer did not return within 30 s";
+        ADD_FAILURE() << "RunViewer did not return within 30 s";
         std::quick_exit(1);
     }
     return lauf.get();
@@ -37,7 +37,7 @@ bool Viewer_Mit_Frist(const std::string& viewer, const std::string& datei)
 
 } // namespace
 
-TEST(Find_Viewer, TakesTheFirstExecutableOpenOfAbsoluteSearchPathEntries)
+TEST(FindViewer, TakesTheFirstExecutableOpenOfAbsoluteSearchPathEntries)
 {
     Sandbox s;
     s.Anlegen({Verz("leer"), Verz("a"), Verz("b"), Verz("privat"), Verz("nicht_ausfuehrbar"), Verz("verz/open")});
@@ -70,12 +70,12 @@ TEST(Find_Viewer, TakesTheFirstExecutableOpenOfAbsoluteSearchPathEntries)
     ASSERT_EQ(chdir(s.Wurzel().c_str()), 0);
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);
-        EXPECT_EQ(Find_Viewer(f.path.c_str(), f.privat), f.erwartet);
+        EXPECT_EQ(FindViewer(f.path.c_str(), f.privat), f.erwartet);
     }
     ASSERT_EQ(chdir("/"), 0);
 }
 
-TEST(Run_Viewer, PassesThePathAsItsOnlyArgumentWithStdinFromDevNull)
+TEST(RunViewer, PassesThePathAsItsOnlyArgumentWithStdinFromDevNull)
 {
     Sandbox s;
     const std::string protokoll = s.Pfad("protokoll");
@@ -85,37 +85,37 @@ TEST(Run_Viewer, PassesThePathAsItsOnlyArgumentWithStdinFromDevNull)
     for (const std::string name : {"Tom's Bild 1.CR3", "a\"b $(x) `y` ;*.CR3", "nicht-utf8-\xff\xfe.CR3"}) {
         SCOPED_TRACE(name);
         const std::string datei = s.Pfad(name);
-        EXPECT_TRUE(Viewer_Mit_Frist(s.Pfad("open"), datei));
+        EXPECT_TRUE(RunViewerWithDeadline(s.Pfad("open"), datei));
         EXPECT_EQ(Lesen(protokoll), "1\n" + datei);
         EXPECT_EQ(Lesen(protokoll + ".stdin"), "/dev/null\n");
     }
 }
 
-TEST(Run_Viewer, TalkativeChildNeverBlocks)
+TEST(RunViewer, TalkativeChildNeverBlocks)
 {
     Sandbox s;
     // Far more than a pipe holds, on both streams, interleaved.
     Skript(s, "open", "i=0; while [ $i -lt 64 ]; do head -c 65536 /dev/zero; head -c 65536 /dev/zero >&2; "
                       "i=$((i+1)); done");
-    EXPECT_TRUE(Viewer_Mit_Frist(s.Pfad("open"), "/x.CR3"));
+    EXPECT_TRUE(RunViewerWithDeadline(s.Pfad("open"), "/x.CR3"));
 }
 
 // A launcher that leaves a viewer running with the pipes still open returns at
 // once; waiting for the pipes to close would freeze the window until the
 // viewer is closed.
-TEST(Run_Viewer, ReturnsWhenTheLauncherExitsEvenIfItsViewerKeepsThePipes)
+TEST(RunViewer, ReturnsWhenTheLauncherExitsEvenIfItsViewerKeepsThePipes)
 {
     Sandbox s;
     const std::string pid_datei = s.Pfad("viewer.pid");
     Skript(s, "open", "sleep 60 & echo $! > '" + pid_datei + "'");
-    EXPECT_TRUE(Viewer_Mit_Frist(s.Pfad("open"), "/x.CR3"));
+    EXPECT_TRUE(RunViewerWithDeadline(s.Pfad("open"), "/x.CR3"));
     const std::string pid = Lesen(pid_datei);
     ASSERT_FALSE(pid.empty());
     kill(std::stoi(pid), SIGTERM);
 }
 
-TEST(Run_Viewer, MissingViewerIsReportedAsNotStarted)
+TEST(RunViewer, MissingViewerIsReportedAsNotStarted)
 {
     Sandbox s;
-    EXPECT_FALSE(Viewer_Mit_Frist(s.Pfad("gibt-es-nicht/open"), "/x.CR3"));
+    EXPECT_FALSE(RunViewerWithDeadline(s.Pfad("gibt-es-nicht/open"), "/x.CR3"));
 }

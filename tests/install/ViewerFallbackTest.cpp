@@ -4,7 +4,7 @@
 // that gets installed (data/open).  It goes through the real gio to a viewer
 // registered as the desktop's default, so what the viewer receives is what a
 // user's viewer would; xdg-open and the user's `open` are fakes.  Every fake
-// and the viewer record what they receive.  How Find_Viewer searches PATH is
+// and the viewer record what they receive.  How FindViewer searches PATH is
 // tested with the window's own tests.
 #include "Sandbox.h"
 #include "Viewer.h"
@@ -43,7 +43,7 @@ const char* const Recorder =
 
 using Record = std::vector<std::string>;
 
-std::vector<Record> One_Call(const char* program, const std::string& file)
+std::vector<Record> OneCall(const char* program, const std::string& file)
 {
     return {Record{program, file}};
 }
@@ -129,7 +129,7 @@ protected:
 
     // The launcher returns before the viewer has recorded, so records are
     // awaited.
-    std::vector<Record> Await_Records() const
+    std::vector<Record> AwaitRecords() const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::vector<Record> records;
@@ -154,7 +154,7 @@ protected:
         return records;
     }
 
-    void Forget_Records() const
+    void ForgetRecords() const
     {
         for (const auto& entry : std::filesystem::directory_iterator(box.Pfad("records")))
             std::filesystem::remove(entry.path());
@@ -163,12 +163,12 @@ protected:
     // What the program does on a double click, with PATH as given.  The
     // program's window is frozen until the viewer command returns, so it
     // must return while the viewer is still open.
-    void Double_Click(const std::string& path_env, const std::string& file)
+    void DoubleClick(const std::string& path_env, const std::string& file)
     {
         env.Set("PATH", path_env);
-        const std::string viewer = Find_Viewer(path_env.c_str(), box.Pfad("private"));
+        const std::string viewer = FindViewer(path_env.c_str(), box.Pfad("private"));
         ASSERT_FALSE(viewer.empty());
-        auto run = std::async(std::launch::async, [&] { return Run_Viewer(viewer, file); });
+        auto run = std::async(std::launch::async, [&] { return RunViewer(viewer, file); });
         const bool returned = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         if (!returned)
             Release();
@@ -177,7 +177,7 @@ protected:
     }
 
     // Runs the launcher directly; its exit status.
-    int Launcher_Status(const std::string& path_env, const std::string& file)
+    int LauncherStatus(const std::string& path_env, const std::string& file)
     {
         env.Set("PATH", path_env);
         const std::string launcher = box.Pfad("private/open");
@@ -207,7 +207,7 @@ struct Name {
 
 // Names that a generic xdg-open, running them through echo, turns into
 // another file's name or into nothing, and names a shell would split.
-const Name Hostile_Names[] = {
+const Name HostileNames[] = {
     {"backslash_c", "IMG_5.jpg\\cX1.jpg"},
     {"backslash_backslash_n", "a\\\\n1.jpg"},
     {"backslash_escapes", "\\t\\0101\\x41.jpg"},
@@ -221,12 +221,12 @@ const Name Hostile_Names[] = {
 
 TEST_F(ViewerFallback, GioHandsTheViewerEveryNameExactlyAndTheClickReturnsAtOnce)
 {
-    for (const Name& n : Hostile_Names) {
-        Forget_Records();
+    for (const Name& n : HostileNames) {
+        ForgetRecords();
         const std::string file = Picture(n.file);
         Hold();
-        ASSERT_NO_FATAL_FAILURE(Double_Click(box.Pfad("gio"), file)) << n.name;
-        EXPECT_EQ(Await_Records(), One_Call("show", file)) << n.name;
+        ASSERT_NO_FATAL_FAILURE(DoubleClick(box.Pfad("gio"), file)) << n.name;
+        EXPECT_EQ(AwaitRecords(), OneCall("show", file)) << n.name;
         Release();
     }
 }
@@ -241,10 +241,10 @@ TEST_F(ViewerFallback, RelativeNamesAreTakenInTheWorkingDirectory)
     ASSERT_EQ(chdir(fotos.c_str()), 0);
     for (const char* path_env : {"gio", "desktop"})
         for (const char* name : {"x:y.jpg", "-n.jpg"}) {
-            Forget_Records();
+            ForgetRecords();
             Picture(name);
-            EXPECT_EQ(Launcher_Status(box.Pfad(path_env), name), 0) << path_env << " " << name;
-            EXPECT_EQ(Await_Records(), One_Call(path_env == std::string("gio") ? "show" : "xdg-open", fotos + "/" + name))
+            EXPECT_EQ(LauncherStatus(box.Pfad(path_env), name), 0) << path_env << " " << name;
+            EXPECT_EQ(AwaitRecords(), OneCall(path_env == std::string("gio") ? "show" : "xdg-open", fotos + "/" + name))
                 << path_env << " " << name;
         }
     ASSERT_EQ(chdir(old_cwd), 0);
@@ -253,24 +253,24 @@ TEST_F(ViewerFallback, RelativeNamesAreTakenInTheWorkingDirectory)
 TEST_F(ViewerFallback, StatusSaysWhetherGioStartedAViewer)
 {
     const std::string file = Picture("IMG_0815.jpg");
-    EXPECT_EQ(Launcher_Status(box.Pfad("gio"), file), 0);
-    EXPECT_EQ(Await_Records(), One_Call("show", file));
+    EXPECT_EQ(LauncherStatus(box.Pfad("gio"), file), 0);
+    EXPECT_EQ(AwaitRecords(), OneCall("show", file));
 
-    Forget_Records();
+    ForgetRecords();
     std::filesystem::remove(box.Pfad("config/mimeapps.list"));
     std::filesystem::remove(box.Pfad("data/applications/rjl-show.desktop"));
-    EXPECT_NE(Launcher_Status(box.Pfad("gio"), file), 0) << "no viewer is registered for the file";
+    EXPECT_NE(LauncherStatus(box.Pfad("gio"), file), 0) << "no viewer is registered for the file";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(Records().empty());
 }
 
 TEST_F(ViewerFallback, WithoutGioXdgOpenGetsTheNameAsItsOneArgument)
 {
-    for (const Name& n : Hostile_Names) {
-        Forget_Records();
+    for (const Name& n : HostileNames) {
+        ForgetRecords();
         const std::string file = "/fotos/" + n.file;
-        ASSERT_NO_FATAL_FAILURE(Double_Click(box.Pfad("desktop"), file)) << n.name;
-        EXPECT_EQ(Await_Records(), One_Call("xdg-open", file)) << n.name;
+        ASSERT_NO_FATAL_FAILURE(DoubleClick(box.Pfad("desktop"), file)) << n.name;
+        EXPECT_EQ(AwaitRecords(), OneCall("xdg-open", file)) << n.name;
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(ViewerFallback, WithoutGioTheStatusIsXdgOpensUnlessItKeepsTheViewerInTheF
             Executable("desktop/xdg-open", c.xdg_open);
         Hold();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Launcher_Status(box.Pfad("desktop"), "/fotos/IMG_0815.jpg"), c.expected) << c.name;
+        EXPECT_EQ(LauncherStatus(box.Pfad("desktop"), "/fotos/IMG_0815.jpg"), c.expected) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
             << c.name << ": the launcher waits for the viewer to close";
         Release();
@@ -302,9 +302,9 @@ TEST_F(ViewerFallback, WithoutGioTheStatusIsXdgOpensUnlessItKeepsTheViewerInTheF
 
 TEST_F(ViewerFallback, UsersOpenGetsThePathAndTheLauncherStaysOut)
 {
-    ASSERT_NO_FATAL_FAILURE(Double_Click(box.Pfad("user") + ":" + box.Pfad("gio"), "/fotos/Tom's Bild 1.CR3"));
+    ASSERT_NO_FATAL_FAILURE(DoubleClick(box.Pfad("user") + ":" + box.Pfad("gio"), "/fotos/Tom's Bild 1.CR3"));
     // The user's open has ended when the double click returns.
-    EXPECT_EQ(Records(), One_Call("open", "/fotos/Tom's Bild 1.CR3"));
+    EXPECT_EQ(Records(), OneCall("open", "/fotos/Tom's Bild 1.CR3"));
 }
 
 TEST_F(ViewerFallback, LauncherRefusesAnythingButOneNonEmptyArgument)
@@ -329,8 +329,8 @@ TEST_F(ViewerFallback, LauncherRefusesAnythingButOneNonEmptyArgument)
     // A refused call starts nothing, not even in the background: after a
     // later accepted call the viewer has been started once, for that one.
     const std::string file = Picture("ok.jpg");
-    ASSERT_NO_FATAL_FAILURE(Double_Click(box.Pfad("gio"), file));
-    EXPECT_EQ(Await_Records(), One_Call("show", file));
+    ASSERT_NO_FATAL_FAILURE(DoubleClick(box.Pfad("gio"), file));
+    EXPECT_EQ(AwaitRecords(), OneCall("show", file));
 }
 
 } // namespace

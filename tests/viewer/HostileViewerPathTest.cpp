@@ -79,10 +79,10 @@ protected:
 TEST_P(HostileViewerPath, OpenGetsExactlyThePathAndNothingElseRuns)
 {
     const std::string path = "/fotos/" + GetParam().file;
-    const std::string viewer = Find_Viewer(bin_.c_str(), "");
+    const std::string viewer = FindViewer(bin_.c_str(), "");
     ASSERT_EQ(viewer, bin_ + "/open");
 
-    auto run = std::async(std::launch::async, [&] { return Run_Viewer(viewer, path); });
+    auto run = std::async(std::launch::async, [&] { return RunViewer(viewer, path); });
     ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the viewer launch hangs";
     EXPECT_TRUE(run.get());
 
