@@ -1,5 +1,5 @@
 #include "Fensterbeschreibung.h"
-#include "Heap.h"
+#include "HeapSetting.h"
 #include "Programm.h"
 
 #include <gtk/gtk.h>

@@ -4,14 +4,15 @@
 //
 //   rjl_bench generate ROOT N [SEED]
 //   rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]
-//                 --locales L1,L2 ROOT/N ...
-//   rjl_bench fresh JPG_DIR RAW_DIR LOCALE     (child of run)
+//                 [--lists-only] --locales L1,L2 ROOT/N ...
+//   rjl_bench fresh JPG_DIR RAW_DIR LOCALE     (child of run, or alone: prints
+//                                              peak bytes, path bytes, floor s, eval s)
 //   rjl_bench fill ROWS                        (child of run, needs a display)
 //
 // ROOT/N is a directory made by `generate` with N files per side.
 
 #include "ChildOutput.h"
-#include "Heap.h"
+#include "HeapSetting.h"
 #include "PairGenerator.h"
 #include "ResultDump.h"
 #include "Vergleichszustand.h"
@@ -235,7 +236,8 @@ int Usage()
     std::fprintf(stderr,
                  "usage: rjl_bench generate ROOT N [SEED]\n"
                  "       rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]\n"
-                 "                     [--fill ROWS] --locales L1,L2 ROOT/N ...\n");
+                 "                     [--lists-only] [--fill ROWS] --locales L1,L2 ROOT/N ...\n"
+                 "       rjl_bench fresh JPG_DIR RAW_DIR LOCALE\n");
     return 2;
 }
 
@@ -246,6 +248,7 @@ int RunMain(int argc, char** argv)
     std::vector<std::string> locales;
     std::vector<Tree> trees;
     long fill_rows = 0;
+    bool lists_only = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -257,6 +260,8 @@ int RunMain(int argc, char** argv)
             check_dir = next();
         else if (a == "--locales")
             locales = Split(next(), ',');
+        else if (a == "--lists-only")
+            lists_only = true;
         else if (a == "--fill")
             fill_rows = std::atol(next().c_str());
         else {
@@ -264,7 +269,7 @@ int RunMain(int argc, char** argv)
             trees.push_back(Tree{a, std::strtoul(a.c_str() + (slash == std::string::npos ? 0 : slash + 1), nullptr, 10)});
         }
     }
-    if (locales.empty() || trees.empty())
+    if (locales.empty() || trees.empty() || (lists_only && save_dir.empty() && check_dir.empty()))
         return Usage();
     std::sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.n < b.n; });
 
@@ -291,6 +296,10 @@ int RunMain(int argc, char** argv)
                     failed = failed || row.lists != "identical";
                 }
             }
+            if (lists_only) {
+                std::printf("%-12s %9zu %s\n", locale.c_str(), t.n, row.lists.c_str());
+                continue;
+            }
             const int reps = std::clamp(static_cast<int>(reps_scale * 3'000'000.0 / static_cast<double>(t.n)), 3, 101);
             const Measured m = Measure(t, reps);
             row.floor_s = m.floor_s;
@@ -308,6 +317,8 @@ int RunMain(int argc, char** argv)
         }
     }
 
+    if (lists_only)
+        return failed ? 1 : 0;
     std::printf("\n%-12s %9s %10s %10s %10s %11s %10s %11s %9s %9s %7s %s\n", "locale", "N/side", "floor ms",
                 "eval ms", "eval/floor", "fresh/floor", "poll/floor", "ns/file", "peak MiB", "path MiB", "peak/p",
                 check_dir.empty() && save_dir.empty() ? "" : "delete lists");

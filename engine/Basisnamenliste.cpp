@@ -1,110 +1,16 @@
 #include "Basisnamenliste.h"
 
+#include "KeyOrder.h"
+#include "Tuning.h"
+
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 namespace {
 
 // How many slots are asked for ahead of their use.
 constexpr std::size_t Gruppe = 16;
-
-// Runs arbeit(schluessel, von, bis, haelfte) over [0, n) to make keys.
-// Under a collating locale a name's key costs several times what reading its
-// directory entry did, and keys are most of an evaluation, so from 65,536
-// names on the second half runs at the same time on another processor, with
-// a key maker of its own (a maker keeps scratch space). Where no thread can
-// be started, one pass does it all. An exception of either half reaches the
-// caller after both have ended.
-template <class Arbeit>
-void Schluessel_Machen(const NameKeyMaker& schluessel, std::size_t n, Arbeit arbeit)
-{
-    if (schluessel.IdentityCollation() || n < (std::size_t{1} << 16)) {
-        arbeit(schluessel, std::size_t{0}, n, 0);
-        return;
-    }
-    const std::size_t mitte = n / 2;
-    std::exception_ptr fehler;
-    std::thread zweite_haelfte;
-    try {
-        zweite_haelfte = std::thread([&, zweiter = schluessel] {
-            try {
-                arbeit(zweiter, mitte, n, 1);
-            } catch (...) {
-                fehler = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        arbeit(schluessel, std::size_t{0}, n, 0);
-        return;
-    }
-    try {
-        arbeit(schluessel, std::size_t{0}, mitte, 0);
-    } catch (...) {
-        zweite_haelfte.join();
-        throw;
-    }
-    zweite_haelfte.join();
-    if (fehler)
-        std::rethrow_exception(fehler);
-}
-
-// One name to sort: eight bytes of its key inline, the key, and its entry.
-struct KeyRecord {
-    std::uint64_t head;
-    std::string_view key;
-    std::uint32_t entry;
-};
-
-// Eight key bytes from `from` on as one big-endian number, zero-padded. Keys
-// hold no NUL byte, so these numbers order as the bytes do, and a key that
-// ends compares as the prefix it is.
-std::uint64_t EightBytes(std::string_view key, std::size_t from)
-{
-    unsigned char b[8] = {};
-    if (from < key.size())
-        std::memcpy(b, key.data() + from, std::min<std::size_t>(8, key.size() - from));
-    std::uint64_t v = 0;
-    for (const unsigned char c : b)
-        v = (v << 8) | c;
-    return v;
-}
-
-// Sorts by the keys' bytes from `depth` on, eight at a time: by the next
-// eight held inline, then each run that ties on to the eight after. Names of
-// one event share long beginnings, and a collating locale's key runs to
-// several times its name's length, so a plain sort would read far into both
-// keys, in scattered memory, for nearly every comparison. Bytes that every
-// key of a run shares are stepped over at once, so that a beginning shared
-// by a whole folder costs one pass, not a sort per eight bytes.
-void SortByKeyBytes(KeyRecord* first, KeyRecord* last, std::size_t depth)
-{
-    std::size_t shared = first->key.size();
-    for (const KeyRecord* r = first + 1; r != last && shared > depth; ++r) {
-        std::size_t i = depth;
-        while (i < shared && i < r->key.size() && r->key[i] == first->key[i])
-            ++i;
-        shared = i;
-    }
-    depth = std::max(depth, shared);
-    for (KeyRecord* r = first; r != last; ++r)
-        r->head = EightBytes(r->key, depth);
-    std::sort(first, last, [](const KeyRecord& a, const KeyRecord& b) { return a.head < b.head; });
-    for (KeyRecord* run = first; run != last;) {
-        KeyRecord* end = run + 1;
-        bool longer = run->key.size() > depth + 8;
-        while (end != last && end->head == run->head) {
-            longer = longer || end->key.size() > depth + 8;
-            ++end;
-        }
-        if (end - run > 1 && longer)
-            SortByKeyBytes(run, end, depth + 8);
-        run = end;
-    }
-}
 
 bool Ist_Ascii(std::string_view text)
 {
@@ -115,7 +21,7 @@ bool Ist_Ascii(std::string_view text)
 // the others.
 bool Caseless(std::string_view name, std::string& form)
 {
-    if (!Ist_Ascii(name))
+    if (!tuning::kCaselessAsciiSkip || !Ist_Ascii(name))
         return CaselessForm(name, form);
     form.assign(name);
     for (char& c : form)
@@ -156,7 +62,7 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
                                std::vector<std::uint32_t>* eintrag_von_datei)
 {
     Clear();
-    schluessel_ = schluessel;
+    key_maker_ = schluessel;
     tafel_ = PositionTable(pfade.Count());
     // Names are parts of the paths, so this is room enough, and room that is
     // never written costs no memory.
@@ -169,8 +75,9 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
     Streuwerte_Bilden(pfade);
     for (std::size_t anfang = 0; anfang < pfade.Count(); anfang += Gruppe) {
         const std::size_t ende = std::min(pfade.Count(), anfang + Gruppe);
-        for (std::size_t i = anfang; i < ende; ++i)
-            tafel_.Prefetch(hash_[i]);
+        if (tuning::kSlotPrefetch)
+            for (std::size_t i = anfang; i < ende; ++i)
+                tafel_.Prefetch(hash_[i]);
         for (std::size_t i = anfang; i < ende; ++i) {
             std::string_view name;
             if (!Basisname(pfade[i], name))
@@ -193,15 +100,15 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
 void Basisnamenliste::Streuwerte_Bilden(const StringList& pfade)
 {
     hash_.assign(pfade.Count(), 0);
-    Schluessel_Machen(schluessel_, pfade.Count(),
-                      [&](const NameKeyMaker& schluessel, std::size_t von, std::size_t bis, int) {
-                          std::string key;
-                          for (std::size_t i = von; i < bis; ++i) {
-                              std::string_view name;
-                              if (Basisname(pfade[i], name))
-                                  hash_[i] = HashBytes(schluessel.Key(name, key));
-                          }
-                      });
+    MakeKeysInHalves(key_maker_, pfade.Count(),
+                     [&](const NameKeyMaker& schluessel, std::size_t von, std::size_t bis, int) {
+                         std::string key;
+                         for (std::size_t i = von; i < bis; ++i) {
+                             std::string_view name;
+                             if (Basisname(pfade[i], name))
+                                 hash_[i] = HashBytes(schluessel.Key(name, key));
+                         }
+                     });
 }
 
 void Basisnamenliste::Zuordnen(const StringList& pfade, std::vector<std::uint32_t>& eintrag_von_datei) const
@@ -216,23 +123,25 @@ void Basisnamenliste::Zuordnen(const StringList& pfade, std::vector<std::uint32_
 
 bool Basisnamenliste::Gleich(std::string_view a, std::string_view b) const
 {
-    if (a == b)
-        return true;
-    schluessel_.UpperCase(a, puffer_a_);
-    schluessel_.UpperCase(b, puffer_b_);
-    if (puffer_a_ == puffer_b_)
-        return true;
-    if (schluessel_.IdentityCollation())
-        return false;
-    schluessel_.Key(a, puffer_a_);
-    schluessel_.Key(b, puffer_b_);
+    if (tuning::kCheapEqualityFirst) {
+        if (a == b)
+            return true;
+        key_maker_.UpperCase(a, puffer_a_);
+        key_maker_.UpperCase(b, puffer_b_);
+        if (puffer_a_ == puffer_b_)
+            return true;
+        if (key_maker_.IdentityCollation())
+            return false;
+    }
+    key_maker_.Key(a, puffer_a_);
+    key_maker_.Key(b, puffer_b_);
     return puffer_a_ == puffer_b_;
 }
 
 std::uint32_t Basisnamenliste::Finden(std::string_view name) const
 {
     std::string key;
-    const std::string_view k = schluessel_.Key(name, key);
+    const std::string_view k = key_maker_.Key(name, key);
     return tafel_.Find(HashBytes(k), [&](std::uint32_t p) { return Gleich(namen_[p], name); });
 }
 
@@ -265,14 +174,15 @@ bool Basisnamenliste::Unicode_Partner(std::string_view name) const
 bool Basisnamenliste::Gleich_Geschrieben(std::string_view name) const
 {
     const bool ascii = Ist_Ascii(name);
-    if (ascii) {
+    if (tuning::kCaselessAsciiSkip && ascii) {
         Faltung_Aufbauen(Faltung::Nicht_Ascii);
         if (!gefaltet_ascii_)
             return false;
     }
     if (!Caseless(name, form_))
         return false;
-    Faltung_Aufbauen(!ascii && Ist_Ascii(form_) ? Faltung::Alle : Faltung::Nicht_Ascii);
+    const bool alle = !tuning::kCaselessAsciiSkip || (!ascii && Ist_Ascii(form_));
+    Faltung_Aufbauen(alle ? Faltung::Alle : Faltung::Nicht_Ascii);
     return gefaltet_tafel_.Find(HashBytes(form_), [&](std::uint32_t p) { return gefaltet_[p] == form_; }) !=
            PositionTable::npos;
 }
@@ -306,9 +216,14 @@ void Basisnamenliste::Faltung_Aufbauen(Faltung bis) const
     gefaltet_bis_ = bis;
 }
 
+bool Basisnamenliste::Unicode_Regel_Noetig() const
+{
+    return !tuning::kUnicodeUpperSkip || key_maker_.UpperCaseMayDiffer();
+}
+
 bool Basisnamenliste::Hat_Partner(std::string_view name) const
 {
-    return Finden(name) != Kein_Eintrag || (schluessel_.UpperCaseMayDiffer() && Unicode_Partner(name)) ||
+    return Finden(name) != Kein_Eintrag || (Unicode_Regel_Noetig() && Unicode_Partner(name)) ||
            Gleich_Geschrieben(name);
 }
 
@@ -318,7 +233,7 @@ bool Basisnamenliste::Hat_Partner(std::string_view name) const
 void Basisnamenliste::Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eintraege,
                                                 const Basisnamenliste& partner) const
 {
-    if (!eintraege.empty() && schluessel_.UpperCaseMayDiffer())
+    if (!eintraege.empty() && Unicode_Regel_Noetig())
         std::erase_if(eintraege, [&](std::uint32_t e) { return partner.Unicode_Partner(namen_[e]); });
     if (!eintraege.empty())
         std::erase_if(eintraege, [&](std::uint32_t e) { return partner.Gleich_Geschrieben(namen_[e]); });
@@ -327,11 +242,12 @@ void Basisnamenliste::Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eint
 std::vector<std::uint32_t> Basisnamenliste::Fehlende(const Basisnamenliste& partner, const Basisnamenliste* auch) const
 {
     std::vector<std::uint32_t> fehlend;
-    for (std::size_t e = 0; e < std::min(Count(), Gruppe); ++e)
-        partner.tafel_.Prefetch(hash_[e]);
+    if (tuning::kSlotPrefetch)
+        for (std::size_t e = 0; e < std::min(Count(), Gruppe); ++e)
+            partner.tafel_.Prefetch(hash_[e]);
     for (std::size_t e = 0; e < Count(); ++e) {
         // The slot one group ahead is asked for while this one is looked at.
-        if (e + Gruppe < Count())
+        if (tuning::kSlotPrefetch && e + Gruppe < Count())
             partner.tafel_.Prefetch(hash_[e + Gruppe]);
         const auto gleich = [&](std::uint32_t p) { return Gleich(namen_[e], partner.namen_[p]); };
         if (partner.tafel_.Find(hash_[e], gleich) == PositionTable::npos)
@@ -361,34 +277,17 @@ std::string_view Basisnamenliste::operator[](std::size_t index) const
 
 void Basisnamenliste::Ordnen(std::vector<std::uint32_t>& eintraege) const
 {
-    Nach_Schluesseln_Ordnen(eintraege);
     // Where the locale collates by bytes, the key is the upper-cased name
     // and key order is strcoll's order.
-    if (!schluessel_.IdentityCollation())
+    if (key_maker_.IdentityCollation()) {
+        SortByKeys(key_maker_, namen_, eintraege);
+    } else if (tuning::kInsertionOrderCheck) {
+        SortByKeys(key_maker_, namen_, eintraege);
         Nach_Strcoll_Ordnen(eintraege);
-}
-
-void Basisnamenliste::Nach_Schluesseln_Ordnen(std::vector<std::uint32_t>& eintraege) const
-{
-    if (eintraege.size() < 2)
-        return;
-    StringList keys[2];
-    Schluessel_Machen(schluessel_, eintraege.size(),
-                      [&](const NameKeyMaker& schluessel, std::size_t von, std::size_t bis, int haelfte) {
-                          std::string key;
-                          for (std::size_t k = von; k < bis; ++k)
-                              keys[haelfte].Add(schluessel.Key(namen_[eintraege[k]], key));
-                      });
-    // The keys of the first half, then those of the second, if any.
-    std::vector<KeyRecord> records(eintraege.size());
-    std::size_t k = 0;
-    for (const StringList& haelfte : keys)
-        for (std::size_t i = 0; i < haelfte.Count(); ++i, ++k)
-            records[k] = {0, haelfte[i], eintraege[k]};
-    // The names are unique by key, so no two keys are equal.
-    SortByKeyBytes(records.data(), records.data() + records.size(), 0);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        eintraege[i] = records[i].entry;
+    } else {
+        std::stable_sort(eintraege.begin(), eintraege.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return Vor(a, b); });
+    }
 }
 
 // Equal keys find equal names reliably, but glibc's strxfrm and strcoll
@@ -397,22 +296,25 @@ void Basisnamenliste::Nach_Schluesseln_Ordnen(std::vector<std::uint32_t>& eintra
 // insertion sort settles it with about one strcoll per name; should it need
 // many moves, a full sort takes over. Upper-casing again for every
 // comparison costs little beside strcoll and keeps no copies.
+bool Basisnamenliste::Vor(std::uint32_t a, std::uint32_t b) const
+{
+    key_maker_.UpperCase(namen_[a], puffer_a_);
+    key_maker_.UpperCase(namen_[b], puffer_b_);
+    return std::strcoll(puffer_a_.c_str(), puffer_b_.c_str()) < 0;
+}
+
 void Basisnamenliste::Nach_Strcoll_Ordnen(std::vector<std::uint32_t>& eintraege) const
 {
-    auto vor = [&](std::uint32_t a, std::uint32_t b) {
-        schluessel_.UpperCase(namen_[a], puffer_a_);
-        schluessel_.UpperCase(namen_[b], puffer_b_);
-        return std::strcoll(puffer_a_.c_str(), puffer_b_.c_str()) < 0;
-    };
+    const auto vor = [&](std::uint32_t a, std::uint32_t b) { return Vor(a, b); };
     // Each name is compared with the one before it, whose upper-case form is
     // kept from the step before: when a name moves left, the one that ends
     // up before the next is the one that stood there.
     std::string vorher, jetzt;
     if (!eintraege.empty())
-        schluessel_.UpperCase(namen_[eintraege[0]], vorher);
+        key_maker_.UpperCase(namen_[eintraege[0]], vorher);
     std::size_t zuege = 0;
     for (std::size_t i = 1; i < eintraege.size() && zuege <= 4 * eintraege.size(); ++i) {
-        schluessel_.UpperCase(namen_[eintraege[i]], jetzt);
+        key_maker_.UpperCase(namen_[eintraege[i]], jetzt);
         if (std::strcoll(jetzt.c_str(), vorher.c_str()) >= 0) {
             vorher.swap(jetzt);
             continue;

@@ -60,14 +60,18 @@ private:
     // neither their bytes nor their upper-cased forms settle it.
     bool Gleich(std::string_view a, std::string_view b) const;
     bool Unicode_Partner(std::string_view name) const;
+    // Whether the Unicode upper-case rule can pair a name that equal keys
+    // did not.
+    bool Unicode_Regel_Noetig() const;
     bool Gleich_Geschrieben(std::string_view name) const;
     void Faltung_Aufbauen(Faltung bis) const;
     void Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eintraege, const Basisnamenliste& partner) const;
     void Ordnen(std::vector<std::uint32_t>& eintraege) const;
-    void Nach_Schluesseln_Ordnen(std::vector<std::uint32_t>& eintraege) const;
     void Nach_Strcoll_Ordnen(std::vector<std::uint32_t>& eintraege) const;
+    // Whether entry a's name comes before entry b's under strcoll.
+    bool Vor(std::uint32_t a, std::uint32_t b) const;
 
-    NameKeyMaker schluessel_;
+    NameKeyMaker key_maker_;
     StringList namen_;
     std::vector<std::uint64_t> hash_;   // of each name's key, by entry
     PositionTable tafel_;

@@ -1,5 +1,8 @@
 #include "BigArray.h"
 
+#include "HeapSetting.h"
+#include "Tuning.h"
+
 #include <cstdint>
 #include <cstring>
 #include <sys/mman.h>
@@ -7,9 +10,9 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// From this size on a buffer is mapped on its own: rounding it up to whole
-// huge pages wastes at most a quarter of it, and less as it grows.
-constexpr std::size_t kBigFrom = 4 * kHugePage;
+// Without huge pages every buffer comes from the heap.
+constexpr std::size_t kBigFrom = tuning::kHugePages ? kOwnMappingFrom : static_cast<std::size_t>(-1);
+static_assert(kOwnMappingFrom % kHugePage == 0);
 
 std::size_t Rounded(std::size_t bytes)
 {

@@ -1,5 +1,6 @@
 #include "MaskList.h"
 
+#include "Tuning.h"
 #include "Utf8.h"
 
 #include <clocale>
@@ -140,7 +141,7 @@ MaskList::MaskList(std::string_view masks)
             mask.suffix_only = mask.pattern.size() >= 1 && mask.pattern[0] == U'*';
             for (std::size_t k = 1; k < mask.pattern.size() && mask.suffix_only; ++k)
                 mask.suffix_only = IsPlain(mask.pattern[k]);
-            mask.has_ascii_tail = mask.suffix_only;
+            mask.has_ascii_tail = tuning::kMaskAsciiTail && mask.suffix_only;
             for (std::size_t k = 1; k < mask.pattern.size() && mask.has_ascii_tail; ++k) {
                 mask.has_ascii_tail = mask.pattern[k] < 0x80;
                 mask.ascii_tail.push_back(static_cast<char>(mask.pattern[k]));

@@ -1,5 +1,6 @@
 #include "NameKey.h"
 
+#include "Tuning.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ void NameKeyMaker::UpperCase(std::string_view name, std::string& out) const
     std::mbstate_t state{};
     while (i < name.size()) {
         const auto b = static_cast<unsigned char>(name[i]);
-        if (b < 128 && ascii_upper_[b] != 0) {
+        if (tuning::kAsciiUpperTable && b < 128 && ascii_upper_[b] != 0) {
             out.push_back(ascii_upper_[b]);
             ++i;
             continue;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "BigArray.h"
+#include "Tuning.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 // Mixes every byte into a 64-bit hash, eight bytes at a time: a million
 // short names are hashed per evaluation.
@@ -45,6 +47,8 @@ inline std::uint64_t HashBytes(std::string_view bytes)
 // first look at a slot misses the caches and the address translation. The
 // slots lie in huge pages, and callers that look up many items ask for the
 // slots of the next few ahead (Prefetch), so that the misses overlap.
+//
+// Built without open addressing, a node-based map holds the same pairs.
 class PositionTable {
 public:
     static constexpr std::uint32_t npos = 0xFFFFFFFF;
@@ -53,6 +57,10 @@ public:
     // Room for `items` items at most half full.
     explicit PositionTable(std::size_t items)
     {
+        if (!tuning::kOpenAddressing) {
+            nodes_.reserve(items);
+            return;
+        }
         std::size_t size = 16;
         while (size < 2 * items)
             size *= 2;
@@ -62,7 +70,7 @@ public:
 
     void Prefetch(std::uint64_t hash) const
     {
-        if (!slots_.empty())
+        if (tuning::kSlotPrefetch && !slots_.empty())
             __builtin_prefetch(slots_.data() + (hash & mask_));
     }
 
@@ -70,6 +78,13 @@ public:
     template <class Equal>
     std::uint32_t Find(std::uint64_t hash, Equal equal) const
     {
+        if (!tuning::kOpenAddressing) {
+            const auto [first, last] = nodes_.equal_range(hash);
+            for (auto it = first; it != last; ++it)
+                if (equal(it->second))
+                    return it->second;
+            return npos;
+        }
         if (slots_.empty())
             return npos;
         for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
@@ -86,6 +101,12 @@ public:
     template <class Equal>
     std::uint32_t FindOrAdd(std::uint64_t hash, std::uint32_t position, Equal equal)
     {
+        if (!tuning::kOpenAddressing) {
+            if (const std::uint32_t found = Find(hash, equal); found != npos)
+                return found;
+            nodes_.emplace(hash, position);
+            return position;
+        }
         for (std::size_t s = hash & mask_;; s = (s + 1) & mask_) {
             const std::uint64_t slot = slots_[s];
             if (slot == 0) {
@@ -103,4 +124,5 @@ private:
 
     BigArray<std::uint64_t> slots_;
     std::size_t mask_ = 0;
+    std::unordered_multimap<std::uint64_t, std::uint32_t> nodes_;
 };

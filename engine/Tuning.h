@@ -1,0 +1,53 @@
+#pragma once
+
+// The pieces of the engine that exist only for speed. Each can be left out
+// of a build (cmake -DRJL_WITHOUT=piece,piece or -DRJL_WITHOUT=all) to
+// measure what it is worth; every variant decides exactly as the full one.
+// The engine target hands these definitions on to everything that links it,
+// so no part of a program sees a different set.
+#ifndef RJL_WITHOUT_HUGE_PAGES
+#error "Tuning.h needs the compile definitions of the engine target"
+#endif
+
+namespace tuning {
+
+// Big buffers in huge pages, grown by moving page tables: a million paths
+// otherwise fault in ten thousand fresh pages and are copied on each growth.
+inline constexpr bool kHugePages = !RJL_WITHOUT_HUGE_PAGES;
+// Freed heap memory stays with the process, so the next evaluation does not
+// fault it in again.
+inline constexpr bool kHeapSetting = !RJL_WITHOUT_HEAP_SETTING;
+// Under a collating locale the keys are most of an evaluation; a large
+// side's are made in two halves at once.
+inline constexpr bool kTwoProcessors = !RJL_WITHOUT_TWO_PROCESSORS;
+// The missing names' keys share long beginnings; sorting eight key bytes
+// held inline at a time spares reading deep into scattered keys.
+inline constexpr bool kKeyBytesSort = !RJL_WITHOUT_KEY_BYTES_SORT;
+// A beginning that a whole folder's keys share costs one pass, not a sort
+// per eight bytes.
+inline constexpr bool kSharedPrefixSkip = !RJL_WITHOUT_SHARED_PREFIX_SKIP;
+// Table slots asked for ahead, so that the cache misses of many lookups
+// overlap.
+inline constexpr bool kSlotPrefetch = !RJL_WITHOUT_SLOT_PREFETCH;
+// Most names are ASCII; a table spares them a decoding call per character.
+inline constexpr bool kAsciiUpperTable = !RJL_WITHOUT_ASCII_UPPER_TABLE;
+// A file name with an ASCII extension is matched without decoding it.
+inline constexpr bool kMaskAsciiTail = !RJL_WITHOUT_MASK_ASCII_TAIL;
+// One flat table of slots: a lookup costs one or two memory accesses where
+// a node-based map costs several.
+inline constexpr bool kOpenAddressing = !RJL_WITHOUT_OPEN_ADDRESSING;
+// Key order is nearly strcoll's, so an insertion sort settles it with about
+// one strcoll per name where a full sort needs dozens.
+inline constexpr bool kInsertionOrderCheck = !RJL_WITHOUT_INSERTION_ORDER_CHECK;
+// Names of a pair are mostly the same bytes or the same upper case, which
+// settles equality without making two keys.
+inline constexpr bool kCheapEqualityFirst = !RJL_WITHOUT_CHEAP_EQUALITY_FIRST;
+// Where the locale upper-cases as Unicode does, equal keys have paired every
+// name that the Unicode rule would, so its table of names is not made.
+inline constexpr bool kUnicodeUpperSkip = !RJL_WITHOUT_UNICODE_UPPER_SKIP;
+// An ASCII name's caseless form is its lower case, which the other rules
+// already pair: it is folded by hand, and only when some partner folds to
+// ASCII.
+inline constexpr bool kCaselessAsciiSkip = !RJL_WITHOUT_CASELESS_ASCII_SKIP;
+
+} // namespace tuning
