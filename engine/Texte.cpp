@@ -24,25 +24,34 @@ std::string Plausibilitaetsfehler(Seite loeschseite)
     return "Mehr als 50% der " + std::string(Seitenname(loeschseite)) + " Dateien zu löschen, vermutlich falsches Verzeichnis !";
 }
 
-std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite)
+std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung art)
 {
     const std::string seite(Seitenname(loeschseite));
+    if (art == Entfernung::Papierkorb)
+        return std::to_string(anzahl) + " " + seite + (anzahl == 1 ? "-Datei" : "-Dateien") + " in den Papierkorb.";
     if (anzahl == 1)
         return "Es ist 1 " + seite + "-Datei zu löschen.";
     return "Es sind " + std::to_string(anzahl) + " " + seite + "-Dateien zu löschen.";
 }
 
-std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite)
+std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite, Entfernung art)
 {
     const std::string seite(Seitenname(loeschseite));
-    if (anzahl == 1)
-        return "1 " + seite + "-Datei löschen";
-    return std::to_string(anzahl) + " " + seite + "-Dateien löschen";
+    const std::string dateien = std::to_string(anzahl) + " " + seite + (anzahl == 1 ? "-Datei" : "-Dateien");
+    return dateien + (art == Entfernung::Papierkorb ? " in den Papierkorb" : " löschen");
 }
 
-std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler)
+std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler, Entfernung art)
 {
-    return std::to_string(entfernt) + " Dateien gelöscht, " + std::to_string(fehler) + " Fehler";
+    return std::to_string(entfernt) +
+           (art == Entfernung::Papierkorb ? " Dateien in den Papierkorb verschoben, " : " Dateien gelöscht, ") +
+           std::to_string(fehler) + " Fehler";
+}
+
+std::string Verzeichnis_Nicht_Lesbar(Seite seite, std::string_view verzeichnis, std::string_view grund)
+{
+    return std::string(Seitenname(seite)) + "-Verzeichnis „" + std::string(verzeichnis) + "“ ist nicht lesbar: " +
+           std::string(grund);
 }
 
 } // namespace Texte

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Entfernung.h"
 #include "Seite.h"
 
 #include <cstdint>
@@ -58,13 +59,20 @@ std::optional<std::string_view> Nach_Name(std::string_view name);
 // "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !"
 std::string Plausibilitaetsfehler(Seite loeschseite);
 
-// "Es ist 1 RAW-Datei zu löschen." / "Es sind 12 JPG-Dateien zu löschen."
-std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite);
+// "Es ist 1 RAW-Datei zu löschen." / "Es sind 12 JPG-Dateien zu löschen.";
+// to the trash: "1 RAW-Datei in den Papierkorb." /
+// "12 JPG-Dateien in den Papierkorb."
+std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung art = Entfernung::Loeschen);
 
-// "1 RAW-Datei löschen" / "12 JPG-Dateien löschen"
-std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite);
+// "1 RAW-Datei löschen" / "12 JPG-Dateien löschen"; to the trash:
+// "1 RAW-Datei in den Papierkorb" / "12 JPG-Dateien in den Papierkorb"
+std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite, Entfernung art = Entfernung::Loeschen);
 
-// "3 Dateien gelöscht, 0 Fehler": plural for every count.
-std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler);
+// "3 Dateien gelöscht, 0 Fehler", or "3 Dateien in den Papierkorb
+// verschoben, 0 Fehler": plural for every count.
+std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler, Entfernung art = Entfernung::Loeschen);
+
+// "JPG-Verzeichnis „/x“ ist nicht lesbar: No such file or directory"
+std::string Verzeichnis_Nicht_Lesbar(Seite seite, std::string_view verzeichnis, std::string_view grund);
 
 } // namespace Texte

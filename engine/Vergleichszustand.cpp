@@ -1,6 +1,7 @@
 #include "Vergleichszustand.h"
 
 #include "GroupStably.h"
+#include "Papierkorb.h"
 #include "Texte.h"
 
 #include <algorithm>
@@ -20,9 +21,9 @@ void Pause_250ms()
 
 } // namespace
 
-Systemdienste Systemdienste::Standard()
+Systemdienste Systemdienste::Standard(Entfernung art)
 {
-    return Systemdienste{Datei_Entfernen, Pause_250ms};
+    return Systemdienste{art == Entfernung::Papierkorb ? In_Den_Papierkorb : Datei_Entfernen, Pause_250ms, art};
 }
 
 Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste)
@@ -235,9 +236,9 @@ void Vergleichszustand::Loeschliste_Aus(Dateiseite& seite, const std::vector<std
         Nichts_Zu_Loeschen_Zeigen();
         return;
     }
-    fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Loesch_Satz(Zahl_Loesch, seite.Art()));
+    fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Loesch_Satz(Zahl_Loesch, seite.Art(), dienste_.Art));
     fenster_.Aktiviert_Setzen(Steuerelement::Button_Anzeigen, true);
-    fenster_.Beschriftung_Setzen(Steuerelement::Button_Loesch, Texte::Loesch_Knopf(Zahl_Loesch, seite.Art()));
+    fenster_.Beschriftung_Setzen(Steuerelement::Button_Loesch, Texte::Loesch_Knopf(Zahl_Loesch, seite.Art(), dienste_.Art));
     fenster_.Aktiviert_Setzen(Steuerelement::Button_Loesch, true);
 }
 
@@ -284,7 +285,7 @@ void Vergleichszustand::Loeschen()
     else
         ergebnis.fehler = static_cast<std::int32_t>(anzahl);
 
-    fenster_.Meldung_Zeigen(Texte::Titel_Ergebnis, Texte::Loesch_Ergebnis(ergebnis.entfernt, ergebnis.fehler));
+    fenster_.Meldung_Zeigen(Texte::Titel_Ergebnis, Texte::Loesch_Ergebnis(ergebnis.entfernt, ergebnis.fehler, dienste_.Art));
     dienste_.Pause_Nach_Loeschen();
     Neu_Einlesen(art);
 }

@@ -64,12 +64,14 @@
 //     (Seite.h) and its row in the table of Art_Von (Dateiseite.cpp): mask,
 //     digit filter, the controls that show it. Pairing stays between the
 //     cleaned side and Andere(side);
-//   - moving files to a trash instead of unlinking them: Datei_Entfernen in
-//     Loeschauftrag.cpp, which gets the checked directory handle and the
-//     file's name (the default of Systemdienste::Entfernen below).
+//   - what happens to a file that goes: Systemdienste::Entfernen below,
+//     which gets the checked directory handle and the file's name; unlinking
+//     is Datei_Entfernen (Loeschauftrag.cpp), moving to the desktop's trash
+//     In_Den_Papierkorb (Papierkorb.cpp).
 
 #include "Basisnamenliste.h"
 #include "Dateiseite.h"
+#include "Entfernung.h"
 #include "Fensteroperationen.h"
 #include "ListDirectory.h"
 #include "Loeschauftrag.h"
@@ -91,8 +93,11 @@ struct Systemdienste {
     std::function<bool(int verzeichnis, const std::string& name)> Entfernen;
     // The pause between closing the result box and re-reading the side.
     std::function<void()> Pause_Nach_Loeschen;
+    // What Entfernen does, for the words the window uses.
+    Entfernung Art = Entfernung::Loeschen;
 
-    static Systemdienste Standard();
+    // Unlinking, or with Entfernung::Papierkorb moving to the trash.
+    static Systemdienste Standard(Entfernung art = Entfernung::Loeschen);
 };
 
 // What a poll of the cleaned side found, so the window knows whether to

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Entfernung.h"
+
 #include <string_view>
 
 // Program start after the toolkit is initialised: checks the stored window
 // description, sets the application icon, builds Form1, runs the event loop
 // until BitBtn1 or the title-bar close ends it, and tears Form1 down.
 // Returns the exit status; a damaged description is reported on standard
-// error and gives 1 before any window appears.
-int Programm_Ausfuehren(std::string_view beschreibungstext);
+// error and gives 1 before any window appears. `art` says whether the
+// delete button unlinks or moves to the trash.
+int Programm_Ausfuehren(std::string_view beschreibungstext, Entfernung art = Entfernung::Loeschen);

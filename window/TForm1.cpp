@@ -16,8 +16,8 @@ struct TForm1::Bindung {
     void Ausfuehren() const { (form->*handler)(); }
 };
 
-TForm1::TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden)
-    : beenden_(std::move(beenden)), Timer1_([this] { Timer1_Ausloesen(); })
+TForm1::TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden, Entfernung art)
+    : beenden_(std::move(beenden)), art_(art), Timer1_([this] { Timer1_Ausloesen(); })
 {
     teile_ = Fenster_Bauen(beschreibung, dpi);
     g_signal_connect(teile_.fenster, "delete-event", G_CALLBACK(Schliessen), this);
@@ -37,7 +37,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    zustand_ = std::make_unique<Vergleichszustand>(*this);
+    zustand_ = std::make_unique<Vergleichszustand>(*this, Systemdienste::Standard(art_));
 }
 
 void TForm1::FormDestroy()

@@ -26,8 +26,10 @@
 class TForm1 final : public Fensteroperationen {
 public:
     // Builds Form1 and runs FormCreate. `beenden` is what BitBtn1 and the
-    // title-bar close ask for: ending the event loop.
-    TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden);
+    // title-bar close ask for: ending the event loop. `art` says whether the
+    // delete button unlinks or moves to the trash.
+    TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden,
+           Entfernung art = Entfernung::Loeschen);
     // Hides the window, runs FormDestroy, then destroys the widgets.
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
@@ -71,6 +73,7 @@ private:
     GtkWidget* Widget(Steuerelement element) const { return teile_.Widget(element); }
 
     std::function<void()> beenden_;
+    Entfernung art_;
     Fensterteile teile_;
     std::vector<std::unique_ptr<Bindung>> bindungen_;
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Entfernung.h"
+#include "Seite.h"
+
+#include <string>
+
+// What the command line asks for. Without options the window opens; the
+// dry run, --help and --version never touch the display.
+struct Aufruf {
+    enum class Art { Fenster, Probelauf, Hilfe, Version, Fehler };
+    Art art = Art::Fenster;
+    Entfernung entfernung = Entfernung::Loeschen;
+    Seite loeschseite = Seite::RAW;
+    bool ziffernfilter = true;
+    // Paths end in NUL instead of a line feed.
+    bool nul = false;
+    std::string jpg, raw;
+    // Why the command line was not understood.
+    std::string fehler;
+};
+
+// Exit statuses, as the man pages list them.
+namespace Status {
+inline constexpr int Erfolg = 0;
+inline constexpr int Abgelehnt = 1;
+inline constexpr int Aufruffehler = 2;
+inline constexpr int Verzeichnis_Fehlt = 3;
+inline constexpr int Zeilenende_Im_Pfad = 4;
+} // namespace Status
+
+// Whether the command line asks for something that needs no window; then
+// the toolkit is never initialised, so no display is needed either.
+bool Ohne_Fenster(int argc, char** argv);
+
+// Reads the program's own options. For the window, call it after the
+// toolkit has taken its own options out of argv.
+Aufruf Aufruf_Lesen(int argc, char** argv);
+
+// Carries out a dry run, --help, --version or a usage error: writes to
+// standard output and error and returns the exit status.
+int Ohne_Fenster_Ausfuehren(const Aufruf& aufruf);

@@ -1,0 +1,86 @@
+#include "Probelauf.h"
+
+#include "Texte.h"
+#include "Vergleichszustand.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Keeps the one thing a window would show that matters here: the guard's
+// box.
+class Ohne_Fenster : public Fensteroperationen {
+public:
+    void Beschriftung_Setzen(Steuerelement, std::string_view) override {}
+    void Aktiviert_Setzen(Steuerelement, bool) override {}
+    void Sichtbar_Setzen(Steuerelement, bool) override {}
+    void Meldung_Zeigen(std::string_view titel, std::string_view text) override
+    {
+        if (titel == Texte::Titel_Fehler)
+            fehler.assign(text);
+    }
+    std::string fehler;
+};
+
+// Why a directory cannot be listed, or "" when it can: a side that cannot
+// be read must not look empty, which would leave nothing to say.
+std::string Lesbarkeit(std::string_view verzeichnis)
+{
+    if (verzeichnis.empty() || verzeichnis.find('\0') != std::string_view::npos)
+        return std::strerror(ENOENT);
+    const std::string pfad(verzeichnis);
+    const int fd = open(pfad.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        const int fehler = errno;
+        close(fd);
+        return std::strerror(fehler);
+    }
+    errno = 0;
+    while (readdir(dir) != nullptr) {
+    }
+    const int fehler = errno;
+    closedir(dir);
+    if (fehler != 0)
+        return std::strerror(fehler);
+    if (access(pfad.c_str(), X_OK) != 0)
+        return std::strerror(errno);
+    return {};
+}
+
+} // namespace
+
+Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter)
+{
+    Probelaufergebnis ergebnis;
+    for (const Seite seite : {Seite::JPG, Seite::RAW}) {
+        const std::string_view verzeichnis = seite == Seite::JPG ? jpg : raw;
+        const std::string grund = Lesbarkeit(verzeichnis);
+        if (!grund.empty()) {
+            ergebnis.ausgang = Probelaufergebnis::Ausgang::Verzeichnis_Fehlt;
+            ergebnis.meldung = Texte::Verzeichnis_Nicht_Lesbar(seite, verzeichnis, grund);
+            return ergebnis;
+        }
+    }
+
+    Ohne_Fenster fenster;
+    Systemdienste nichts{[](int, const std::string&) { return false; }, [] {}};
+    Vergleichszustand zustand(fenster, std::move(nichts));
+    zustand.Ziffernfilter = ziffernfilter;
+    zustand.Modus_RAW = loeschseite == Seite::RAW;
+    zustand.Verzeichnis_Gewaehlt(Seite::JPG, jpg);
+    zustand.Verzeichnis_Gewaehlt(Seite::RAW, raw);
+    if (!fenster.fehler.empty()) {
+        ergebnis.ausgang = Probelaufergebnis::Ausgang::Abgelehnt;
+        ergebnis.meldung = fenster.fehler;
+        return ergebnis;
+    }
+    ergebnis.pfade = zustand.Loeschliste.ToVector();
+    return ergebnis;
+}
