@@ -228,6 +228,23 @@ bool Write_All(int fd, const std::string& text)
     return true;
 }
 
+// Moves without replacing anything. File systems behind FUSE (exFAT and
+// FAT cards) may not know the flag; there the name, reserved in info/
+// already, is checked first.
+int Rename_No_Replace(int from, const std::string& name, int to, const std::string& target)
+{
+    if (renameat2(from, name.c_str(), to, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    struct stat st;
+    if (fstatat(to, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return renameat(from, name.c_str(), to, target.c_str());
+}
+
 // Reserves a name in info/ (created exclusively, so two programs never
 // share one), writes the .trashinfo, then moves the entry under that name
 // into files/, never replacing anything there. 0, or why it failed.
@@ -251,8 +268,7 @@ int Move_Into(const Trash& trash, int directory, const std::string& name, const 
         }
         const bool written = Write_All(fd, info) && fsync(fd) == 0;
         const bool closed = close(fd) == 0;
-        if (written && closed &&
-            renameat2(directory, name.c_str(), trash.files.Get(), target.c_str(), RENAME_NOREPLACE) == 0)
+        if (written && closed && Rename_No_Replace(directory, name, trash.files.Get(), target) == 0)
             return 0;
         const int failure = written && closed ? errno : EIO;
         unlinkat(trash.info.Get(), info_name.c_str(), 0);

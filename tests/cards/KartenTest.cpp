@@ -783,3 +783,77 @@ INSTANTIATE_TEST_SUITE_P(Karten, Ueberblendung,
                          [](const ::testing::TestParamInfo<Ueberblendet>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Trash mode on a card: the file goes to the card's own trash, never to one
+// on another file system, and a card that cannot take it keeps it
+
+class Papierkorbkarte : public ::testing::TestWithParam<Dateisystem> {};
+
+std::string Inhalt_Von(const std::string& pfad)
+{
+    const int fd = open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(missing: " + pfad + ")";
+    std::string inhalt = Alles_Lesen(fd);
+    close(fd);
+    return inhalt;
+}
+
+TEST_P(Papierkorbkarte, TheCardKeepsItsOwnTrashAndAReadOnlyCardKeepsTheFile)
+{
+    const Dateisystem fs = GetParam();
+    Sandbox sandbox;
+    Im_Eigenen_Namensraum([&] {
+        Kartenleser leser(fs, sandbox);
+        if (const std::string warum = leser.Fehlt(); !warum.empty())
+            GTEST_SKIP() << Name(fs) << " cards cannot be mounted here: " << warum;
+        // The home trash lies on another file system than the card.
+        ASSERT_EQ(setenv("XDG_DATA_HOME", sandbox.Pfad("daten").c_str(), 1), 0);
+        const Dateien karte = Bilder("Karte", {1, 2, 3, 4});
+        ASSERT_EQ(leser.Anlegen("karte", karte), "");
+        for (const int n : {1, 2})
+            sandbox.Anlegen(Datei("jpg/" + Bildname(n, ".JPG")));
+        ASSERT_EQ(leser.Einlegen("karte"), "");
+
+        Protokollfenster fenster;
+        Systemdienste dienste = Systemdienste::Standard(Entfernung::Papierkorb);
+        dienste.Pause_Nach_Loeschen = [] {};
+        Vergleichszustand z(fenster, std::move(dienste));
+        z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("jpg"));
+        const std::string raw = leser.Bilderverzeichnis();
+        z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
+        ASSERT_EQ(z.Loeschliste.ToVector(), (std::vector<std::string>{raw + "/IMG_0003.CR2", raw + "/IMG_0004.CR2"}));
+        EXPECT_EQ(fenster.beschriftung[Steuerelement::Button_Loesch], "2 RAW-Dateien in den Papierkorb");
+
+        // The second orphan stays behind on purpose: only one is listed.
+        z.Zahl_Loesch = 1;
+        z.Loeschen();
+        ASSERT_FALSE(fenster.meldungen.empty());
+        EXPECT_EQ(fenster.meldungen.back().text, "1 Dateien in den Papierkorb verschoben, 0 Fehler");
+        const std::string trash = sandbox.Pfad("card") + "/.Trash-" + std::to_string(geteuid());
+        EXPECT_EQ(Inhalt_Von(trash + "/files/IMG_0003.CR2"), karte.at("IMG_0003.CR2"));
+        const std::string info = Inhalt_Von(trash + "/info/IMG_0003.CR2.trashinfo");
+        EXPECT_NE(info.find("\nPath=DCIM/100CANON/IMG_0003.CR2\n"), std::string::npos)
+            << "a card's trash names the file relative to the card: " << info;
+        EXPECT_FALSE(std::filesystem::exists(sandbox.Pfad("daten") + "/Trash/files/IMG_0003.CR2"));
+        EXPECT_FALSE(std::filesystem::exists(raw + "/IMG_0003.CR2"));
+
+        // A card that turned read-only (its switch, or the kernel after an
+        // error) cannot take the file; it is counted and stays.
+        if (fs == Dateisystem::Tmpfs || fs == Dateisystem::Ext4) {
+            ASSERT_EQ(mount(nullptr, sandbox.Pfad("card").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                << std::strerror(errno);
+            ASSERT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{raw + "/IMG_0004.CR2"});
+            z.Loeschen();
+            EXPECT_EQ(fenster.meldungen.back().text, "0 Dateien in den Papierkorb verschoben, 1 Fehler");
+            EXPECT_EQ(Inhalt_Von(raw + "/IMG_0004.CR2"), karte.at("IMG_0004.CR2"));
+            ASSERT_EQ(mount(nullptr, sandbox.Pfad("card").c_str(), nullptr, MS_REMOUNT, nullptr), 0)
+                << std::strerror(errno);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Karten, Papierkorbkarte,
+                         ::testing::Values(Dateisystem::Ext4, Dateisystem::ExFat, Dateisystem::Fat, Dateisystem::Tmpfs),
+                         [](const ::testing::TestParamInfo<Dateisystem>& info) { return std::string(Name(info.param)); });
