@@ -28,7 +28,7 @@ std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung art)
 {
     const std::string seite(Seitenname(loeschseite));
     if (art == Entfernung::Papierkorb)
-        return std::to_string(anzahl) + " " + seite + (anzahl == 1 ? "-Datei" : "-Dateien") + " in den Papierkorb.";
+        return "Papierkorb: " + std::to_string(anzahl) + " " + seite + (anzahl == 1 ? "-Datei." : "-Dateien.");
     if (anzahl == 1)
         return "Es ist 1 " + seite + "-Datei zu löschen.";
     return "Es sind " + std::to_string(anzahl) + " " + seite + "-Dateien zu löschen.";

@@ -60,8 +60,7 @@ std::optional<std::string_view> Nach_Name(std::string_view name);
 std::string Plausibilitaetsfehler(Seite loeschseite);
 
 // "Es ist 1 RAW-Datei zu löschen." / "Es sind 12 JPG-Dateien zu löschen.";
-// to the trash: "1 RAW-Datei in den Papierkorb." /
-// "12 JPG-Dateien in den Papierkorb."
+// to the trash: "Papierkorb: 1 RAW-Datei." / "Papierkorb: 12 JPG-Dateien."
 std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung art = Entfernung::Loeschen);
 
 // "1 RAW-Datei löschen" / "12 JPG-Dateien löschen"; to the trash:

@@ -134,7 +134,7 @@ TEST_F(Papierkorb, ADirectoryReplacedBeforeTheMoveLosesNothing)
     z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("JPG"));
     z.Verzeichnis_Gewaehlt(Seite::RAW, sandbox.Pfad("RAW"));
     ASSERT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{sandbox.Pfad("RAW/IMG_3.CR3")});
-    EXPECT_EQ(fenster.beschriftung[Steuerelement::Label_Loeschen], "1 RAW-Datei in den Papierkorb.");
+    EXPECT_EQ(fenster.beschriftung[Steuerelement::Label_Loeschen], "Papierkorb: 1 RAW-Datei.");
     EXPECT_EQ(fenster.beschriftung[Steuerelement::Button_Loesch], "1 RAW-Datei in den Papierkorb");
 
     ASSERT_EQ(std::rename(sandbox.Pfad("RAW").c_str(), sandbox.Pfad("RAW.alt").c_str()), 0);

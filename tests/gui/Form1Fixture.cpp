@@ -412,10 +412,6 @@ bool Form1Test::Beide_Waehlen_Und_Liste_Zeigen()
     return Liste_Zeigen();
 }
 
-namespace {
-
-// Where the text a label shows really ends, in the coordinates its siblings
-// are placed in: what is drawn, whatever size the label asked for.
 int Textende(GtkWidget* label)
 {
     PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
@@ -428,7 +424,6 @@ int Textende(GtkWidget* label)
     return x + std::max(tinte.x + tinte.width, logisch.x + logisch.width);
 }
 
-} // namespace
 
 void Form1Test::Entschaerft_Pruefen()
 {

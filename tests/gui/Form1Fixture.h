@@ -38,6 +38,9 @@ GtkWidget* Suchen(GtkWidget* wurzel, const std::string& name);
 std::string Beschriftung(GtkWidget* widget);
 // The label showing that caption.
 GtkWidget* Label_In(GtkWidget* widget);
+// Where the text a label shows really ends, in the coordinates its siblings
+// are placed in: what is drawn, whatever size the label asked for.
+int Textende(GtkWidget* label);
 
 // The dialog in front, if any: a mapped modal GtkDialog that has not been
 // answered yet (an answered one may take a moment to go away).
