@@ -1,0 +1,113 @@
+#include "Programmlauf.h"
+#include "Sandbox.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+// Runs the program as a script would, with no display to fall back on.
+Programmlauf Aufrufen(std::vector<std::string> argumente)
+{
+    argumente.insert(argumente.begin(), RJL_PROGRAMM);
+    return Programm_Ausfuehren(argumente, {"DISPLAY", "WAYLAND_DISPLAY"});
+}
+
+class Probelauf : public ::testing::Test {
+protected:
+    Probelauf()
+    {
+        sandbox.Anlegen({Verz("JPG"), Verz("RAW")});
+        // Urlaub.jpg has no digit: still the raw file's partner.
+        for (const char* name : {"IMG_1.jpg", "IMG_2.JPG", "IMG_5.jpg", "Urlaub.jpg"})
+            sandbox.Datei("JPG/" + std::string(name));
+        for (const char* name : {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "IMG_5.CR3", "Urlaub.CR2", "IMG_6.DNG"})
+            sandbox.Datei("RAW/" + std::string(name));
+    }
+    std::string Jpg() const { return sandbox.Pfad("JPG"); }
+    std::string Raw() const { return sandbox.Pfad("RAW"); }
+
+    Sandbox sandbox;
+};
+
+TEST_F(Probelauf, PrintsWhatTheDeleteButtonWouldRemoveAndDeletesNothing)
+{
+    const auto vorher = sandbox.Bestand_Aufnehmen();
+    const Programmlauf lauf = Aufrufen({"--dry-run", Jpg(), Raw()});
+    EXPECT_EQ(lauf.status, 0) << lauf.fehler;
+    EXPECT_EQ(lauf.fehler, "");
+    // The side's order of the orphaned names, not the directory's.
+    EXPECT_EQ(lauf.ausgabe, Raw() + "/IMG_3.CR3\n" + Raw() + "/IMG_6.DNG\n");
+    EXPECT_EQ(sandbox.Bestand_Aufnehmen(), vorher);
+
+    sandbox.Datei("RAW/IMG_7.jpg");   // not a raw file: never listed
+    sandbox.Datei("JPG/IMG_8.jpg");
+    const Programmlauf jpg = Aufrufen({"--dry-run", "--jpg", Jpg() + "/", Raw()});
+    EXPECT_EQ(jpg.status, 0) << jpg.fehler;
+    EXPECT_EQ(jpg.ausgabe, Jpg() + "/IMG_8.jpg\n");
+
+    sandbox.Datei("JPG/IMG_9a.jpg");
+    EXPECT_EQ(Aufrufen({"--dry-run", "--jpg", "--no-digit-filter", Jpg(), Raw()}).ausgabe,
+              Jpg() + "/IMG_8.jpg\n" + Jpg() + "/IMG_9a.jpg\n");
+}
+
+// Scripts tell outcomes apart by the exit status alone.
+TEST_F(Probelauf, EachOutcomeHasItsOwnStatus)
+{
+    struct Fall {
+        const char* titel;
+        std::vector<std::string> argumente;
+        int status;
+        const char* ausgabe;   // a part of standard output
+        const char* fehler;    // a part of standard error
+    };
+    const std::string fehlt = sandbox.Pfad("fehlt");
+    const Fall faelle[] = {
+        {"help", {"--help"}, 0, "--dry-run", ""},
+        {"version", {"--version"}, 0, "raw-oder-jpg-loeschen 1.0.0\n", ""},
+        {"unknown option", {"--dry-run", "--bunt", Jpg(), Raw()}, 2, "", "unbekannte Option „--bunt“"},
+        {"one directory", {"--dry-run", Jpg()}, 2, "", "genau zwei Verzeichnisse"},
+        {"trash and dry run", {"--dry-run", "--trash", Jpg(), Raw()}, 2, "", "--trash"},
+        {"directories without dry run", {Jpg(), Raw()}, 2, "", "--dry-run"},
+        {"missing directory", {"--dry-run", Jpg(), fehlt}, 3, "", "RAW-Verzeichnis „"},
+        {"a file for a directory", {"--dry-run", Jpg() + "/IMG_1.jpg", Raw()}, 3, "", "JPG-Verzeichnis „"},
+    };
+    for (const Fall& f : faelle) {
+        const Programmlauf lauf = Aufrufen(f.argumente);
+        EXPECT_EQ(lauf.status, f.status) << f.titel << ": " << lauf.fehler;
+        EXPECT_THAT(lauf.ausgabe, HasSubstr(f.ausgabe)) << f.titel;
+        EXPECT_THAT(lauf.fehler, HasSubstr(f.fehler)) << f.titel;
+        if (f.status != 0) {
+            EXPECT_EQ(lauf.ausgabe, "") << f.titel;
+        }
+    }
+}
+
+TEST_F(Probelauf, TheGuardRefusesWithItsOwnText)
+{
+    for (const char* name : {"IMG_10.CR3", "IMG_11.CR3", "IMG_12.CR3", "IMG_13.CR3"})
+        sandbox.Datei("RAW/" + std::string(name));
+    const Programmlauf lauf = Aufrufen({"--dry-run", Jpg(), Raw()});
+    EXPECT_EQ(lauf.status, 1);
+    EXPECT_EQ(lauf.ausgabe, "");
+    EXPECT_EQ(lauf.fehler,
+              "raw-oder-jpg-loeschen: Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !\n");
+}
+
+// One name must never reach a script as two.
+TEST_F(Probelauf, ALineFeedInAPathNeedsNulTerminators)
+{
+    sandbox.Datei("RAW/zwei\nZeilen_4.CR3");
+    const Programmlauf zeilen = Aufrufen({"--dry-run", Jpg(), Raw()});
+    EXPECT_EQ(zeilen.status, 4);
+    EXPECT_EQ(zeilen.ausgabe, "") << "nothing at all, not the paths before it";
+    EXPECT_THAT(zeilen.fehler, HasSubstr("-0"));
+
+    const Programmlauf nul = Aufrufen({"--dry-run", "-0", Jpg(), Raw()});
+    EXPECT_EQ(nul.status, 0) << nul.fehler;
+    const std::string erwartet = Raw() + "/IMG_3.CR3" + '\0' + Raw() + "/IMG_6.DNG" + '\0' + Raw() + "/zwei\nZeilen_4.CR3" + '\0';
+    EXPECT_EQ(nul.ausgabe, erwartet);
+}
+
+} // namespace
