@@ -96,7 +96,7 @@ struct Fault {
     Change change;
     std::string result;
     std::set<std::string> removed;  // relative to the root
-    Captions danach;
+    Captions after;
     Setup setup{};
 };
 
@@ -263,12 +263,12 @@ TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
     EXPECT_TRUE(diff.neu.empty());
     EXPECT_TRUE(diff.geaendert.empty());
 
-    EXPECT_EQ(window.beschriftung[S::Label_Hinweis], f.danach.Label_Hinweis);
-    EXPECT_EQ(window.beschriftung[S::Label_Loeschen], f.danach.Label_Loeschen);
-    EXPECT_EQ(window.beschriftung[S::Button_Loesch], f.danach.Button_Loesch);
-    EXPECT_EQ(window.aktiviert[S::Button_Loesch], f.danach.Button_Loesch != kNothing);
-    EXPECT_EQ(window.beschriftung[S::Label_RAWZahl], f.danach.Label_RAWZahl);
-    EXPECT_EQ(window.beschriftung[S::Label_JPGZahl], f.danach.Label_JPGZahl);
+    EXPECT_EQ(window.beschriftung[S::Label_Hinweis], f.after.Label_Hinweis);
+    EXPECT_EQ(window.beschriftung[S::Label_Loeschen], f.after.Label_Loeschen);
+    EXPECT_EQ(window.beschriftung[S::Button_Loesch], f.after.Button_Loesch);
+    EXPECT_EQ(window.aktiviert[S::Button_Loesch], f.after.Button_Loesch != kNothing);
+    EXPECT_EQ(window.beschriftung[S::Label_RAWZahl], f.after.Label_RAWZahl);
+    EXPECT_EQ(window.beschriftung[S::Label_JPGZahl], f.after.Label_JPGZahl);
 }
 
 std::vector<Fault> Faults()
