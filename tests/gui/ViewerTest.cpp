@@ -29,8 +29,8 @@ TEST(Find_Viewer, TakesTheFirstExecutableOpenOfAbsoluteSearchPathEntries)
 {
     Sandbox s;
     s.Anlegen({Verz("leer"), Verz("a"), Verz("b"), Verz("privat"), Verz("nicht_ausfuehrbar"), Verz("verz/open")});
-    for (const char* open : {"a/open", "b/open", "privat/open"})
-        s.Programm(open, "#!/bin/sh\nexit 0\n");
+    for (const char* pfad : {"a/open", "b/open", "privat/open"})
+        s.Programm(pfad, "#!/bin/sh\nexit 0\n");
     s.Datei("nicht_ausfuehrbar/open", "#!/bin/sh\n");
     const std::string a = s.Pfad("a");
     const std::string b = s.Pfad("b");
