@@ -13,11 +13,13 @@
 // ends. Where the machine cannot mount such a card the case is skipped and
 // says why.
 
+#include "Dateinamen.h"
+#include "EnvironmentGuard.h"
+#include "FileContents.h"
 #include "Protokollfenster.h"
 #include "Sandbox.h"
 
 #include "ListDirectory.h"
-#include "Texte.h"
 #include "Vergleichszustand.h"
 
 #include <gtest/gtest-spi.h>
@@ -69,33 +71,6 @@ using S = Steuerelement;
 
 // ---------------------------------------------------------------------------
 // The child with a mount namespace of its own
-
-bool Alles_Schreiben(int fd, const std::string& text)
-{
-    for (std::size_t geschrieben = 0; geschrieben < text.size();) {
-        const ssize_t n = write(fd, text.data() + geschrieben, text.size() - geschrieben);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        geschrieben += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string Alles_Lesen(int fd)
-{
-    std::string text;
-    char puffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, puffer, sizeof puffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return text;
-        text.append(puffer, static_cast<std::size_t>(n));
-    }
-}
 
 // FUSE daemons leave the helper that started them and, the child being a
 // subreaper, become its children. They end once their card is unmounted; one
@@ -201,10 +176,10 @@ void Im_Eigenen_Namensraum(const std::function<void()>& ablauf)
             bericht += r.message();
             bericht += '\0';
         }
-        _exit(Alles_Schreiben(rohr[1], bericht) ? 0 : 3);
+        _exit(WriteAll(rohr[1], bericht) ? 0 : 3);
     }
     close(rohr[1]);
-    const std::string bericht = Alles_Lesen(rohr[0]);
+    const std::string bericht = ReadAll(rohr[0]);
     close(rohr[0]);
     int status = 0;
     pid_t gewartet;
@@ -283,7 +258,7 @@ std::string Ausfuehren(const std::vector<std::string>& befehl)
     while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     lseek(protokoll, 0, SEEK_SET);
-    const std::string ausgabe = Alles_Lesen(protokoll);
+    const std::string ausgabe = ReadAll(protokoll);
     close(protokoll);
     if (pid < 0)
         return zeile + ": fork: " + std::strerror(errno);
@@ -319,7 +294,7 @@ Dateien Lesen(const std::string& verzeichnis)
             continue;
         }
         const int fd = open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
-        dateien[name] = fd >= 0 ? Alles_Lesen(fd) : "<unreadable>";
+        dateien[name] = fd >= 0 ? ReadAll(fd) : "<unreadable>";
         if (fd >= 0)
             close(fd);
     }
@@ -327,11 +302,10 @@ Dateien Lesen(const std::string& verzeichnis)
     return dateien;
 }
 
+// A camera's name for picture `nummer`: IMG_0007.CR2.
 std::string Bildname(int nummer, const char* endung)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "IMG_%04d%s", nummer, endung);
-    return name;
+    return Nummerierter_Name("IMG_", nummer, endung, 4);
 }
 
 // Raw files whose content says where they came from; the origin's length
@@ -351,7 +325,7 @@ std::string Dateien_Schreiben(const std::string& verzeichnis, const Dateien& dat
         const int fd = open(pfad.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             return "cannot create " + pfad + ": " + std::strerror(errno);
-        const bool ganz = Alles_Schreiben(fd, inhalt);
+        const bool ganz = WriteAll(fd, inhalt);
         // FUSE file systems report a failed write back as late as close.
         if (close(fd) != 0 || !ganz)
             return "cannot write " + pfad + ": " + std::strerror(errno);
@@ -660,14 +634,14 @@ TEST_P(Kartentausch, TheNewCardLosesNothing)
         fenster.meldungen.clear();
         z.Loeschen();
         ASSERT_FALSE(fenster.meldungen.empty());
-        EXPECT_EQ(fenster.meldungen.front().titel, Texte::Titel_Ergebnis);
+        EXPECT_EQ(fenster.meldungen.front().titel, "Ergebnis");
         EXPECT_EQ(fenster.meldungen.front().text, "0 Dateien gelöscht, 1 Fehler");
         EXPECT_EQ(Lesen(raw), karte_b);
         // B's own IMG_0006 is an orphan too, but the user never saw it
         // listed: nothing may be armed for it until a new evaluation.
         EXPECT_EQ(z.Zahl_Loesch, 0);
         EXPECT_FALSE(fenster.aktiviert[S::Button_Loesch]);
-        EXPECT_EQ(fenster.beschriftung[S::Button_Loesch], Texte::Nichts_Zu_Loeschen);
+        EXPECT_EQ(fenster.beschriftung[S::Button_Loesch], "nichts zu löschen");
         z.Loeschen();
         EXPECT_EQ(Lesen(raw), karte_b) << "a second press deleted from card B";
         ASSERT_EQ(leser.Auswerfen(), "");
@@ -764,7 +738,7 @@ TEST_P(Ueberblendung, APollDropsTheList)
         EXPECT_EQ(z.Abfragen(), Abfrageergebnis::Verzeichnis_Ersetzt);
         EXPECT_EQ(z.Zahl_Loesch, 0);
         EXPECT_FALSE(fenster.aktiviert[S::Button_Loesch]);
-        EXPECT_EQ(fenster.beschriftung[S::Button_Loesch], Texte::Nichts_Zu_Loeschen);
+        EXPECT_EQ(fenster.beschriftung[S::Button_Loesch], "nichts zu löschen");
 
         z.Loeschen();
         EXPECT_EQ(Lesen(other), other_inhalt);
@@ -790,14 +764,10 @@ INSTANTIATE_TEST_SUITE_P(Karten, Ueberblendung,
 
 class Papierkorbkarte : public ::testing::TestWithParam<Dateisystem> {};
 
+// What a file holds, or a note that it is missing, for the failure message.
 std::string Inhalt_Von(const std::string& pfad)
 {
-    const int fd = open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "(missing: " + pfad + ")";
-    std::string inhalt = Alles_Lesen(fd);
-    close(fd);
-    return inhalt;
+    return access(pfad.c_str(), F_OK) == 0 ? ReadFile(pfad) : "(missing: " + pfad + ")";
 }
 
 TEST_P(Papierkorbkarte, TheCardKeepsItsOwnTrashAndAReadOnlyCardKeepsTheFile)
@@ -809,7 +779,8 @@ TEST_P(Papierkorbkarte, TheCardKeepsItsOwnTrashAndAReadOnlyCardKeepsTheFile)
         if (const std::string warum = leser.Fehlt(); !warum.empty())
             GTEST_SKIP() << Name(fs) << " cards cannot be mounted here: " << warum;
         // The home trash lies on another file system than the card.
-        ASSERT_EQ(setenv("XDG_DATA_HOME", sandbox.Pfad("daten").c_str(), 1), 0);
+        EnvironmentGuard umgebung;
+        umgebung.Set("XDG_DATA_HOME", sandbox.Pfad("daten"));
         const Dateien karte = Bilder("Karte", {1, 2, 3, 4});
         ASSERT_EQ(leser.Anlegen("karte", karte), "");
         for (const int n : {1, 2})

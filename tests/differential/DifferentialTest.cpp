@@ -12,7 +12,6 @@
 #include "ReferenceModel.h"
 #include "Sandbox.h"
 
-#include "Texte.h"
 #include "Vergleichszustand.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +113,9 @@ void CheckTree(std::uint64_t seed, Totals& totals)
 
         EXPECT_EQ(z.Liste_JPG.ToVector(), expected.jpg_files) << Show(z.Liste_JPG.ToVector());
         EXPECT_EQ(z.Liste_RAW.ToVector(), expected.raw_files) << Show(z.Liste_RAW.ToVector());
-        EXPECT_EQ(window.beschriftung[Steuerelement::Label_Hinweis] == Texte::Bitte_Verzeichnisse_Waehlen,
+        EXPECT_EQ(window.beschriftung[Steuerelement::Label_Hinweis] == "bitte Verzeichnisse wählen",
                   expected.side_empty);
-        EXPECT_EQ(window.beschriftung[Steuerelement::Label_Loeschen] == Texte::Nicht_Passende_Verzeichnisse,
+        EXPECT_EQ(window.beschriftung[Steuerelement::Label_Loeschen] == "offenbar nicht passende Verzeichnisse",
                   expected.guard_tripped);
         totals.guard_trips += expected.guard_tripped ? 1 : 0;
         totals.file_count_trips += expected.only_files_trip ? 1 : 0;
@@ -157,10 +156,10 @@ void CheckTree(std::uint64_t seed, Totals& totals)
         // The result box comes first; the evaluation after the re-read may
         // add the guard's warning.
         ASSERT_GT(window.meldungen.size(), boxes_before);
-        EXPECT_EQ(window.meldungen[boxes_before].titel, Texte::Titel_Ergebnis);
+        EXPECT_EQ(window.meldungen[boxes_before].titel, "Ergebnis");
         EXPECT_EQ(window.meldungen[boxes_before].text,
-                  Texte::Loesch_Ergebnis(static_cast<std::int32_t>(going.size()),
-                                         static_cast<std::int32_t>(expected.delete_list.size() - going.size())));
+                  std::to_string(going.size()) + " Dateien gelöscht, " +
+                      std::to_string(expected.delete_list.size() - going.size()) + " Fehler");
         std::set<std::string> gone;
         for (const std::string& path : going)
             gone.insert(path.substr(sandbox.Wurzel().size() + 1));

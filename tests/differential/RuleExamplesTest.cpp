@@ -9,7 +9,6 @@
 #include "ReferenceModel.h"
 #include "Sandbox.h"
 
-#include "Texte.h"
 #include "Vergleichszustand.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +91,7 @@ TEST_P(RuleExample, ModelAndEngineBothGiveTheWorkedOutcome)
     z.Ziffernfilter = e.digit_filter;
     z.Verzeichnis_Gewaehlt(Seite::JPG, setup.jpg_dir);
     z.Verzeichnis_Gewaehlt(Seite::RAW, setup.raw_dir);
-    EXPECT_EQ(window.beschriftung[Steuerelement::Label_Loeschen] == Texte::Nicht_Passende_Verzeichnisse, e.guard);
+    EXPECT_EQ(window.beschriftung[Steuerelement::Label_Loeschen] == "offenbar nicht passende Verzeichnisse", e.guard);
     EXPECT_EQ(z.Loeschliste.ToVector(), listed);
     EXPECT_EQ(static_cast<std::size_t>(z.Zahl_JPG), e.jpg_count);
     if (listed.empty() || ::testing::Test::HasFailure())

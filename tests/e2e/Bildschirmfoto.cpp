@@ -3,10 +3,15 @@
 // The picture folder lies where a user keeps one ($RJL_BILDSCHIRMFOTO_ORDNER,
 // a home directory's picture folder), as the window shows its full path.
 
+#include "Dateinamen.h"
 #include "Fernsteuerung.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 TEST_F(EndeZuEnde, Bildschirmfoto)
 {
@@ -18,10 +23,11 @@ TEST_F(EndeZuEnde, Bildschirmfoto)
     ASSERT_FALSE(std::filesystem::exists(ordner)) << ordner << " exists already and is left alone";
     std::filesystem::create_directories(ordner / "JPG");
     std::filesystem::create_directories(ordner / "RAW");
-    for (int i = 4101; i <= 4124; ++i) {
-        const std::string name = "IMG_" + std::to_string(i);
+    // A few orphans spread over the list, as a day's shooting leaves them.
+    const std::vector<std::string> ohne_jpg = {"IMG_4105", "IMG_4111", "IMG_4118", "IMG_4122"};
+    for (const std::string& name : Nummeriert("IMG_", 4101, 4124, "")) {
         std::ofstream(ordner / "RAW" / (name + ".CR3")) << "x";
-        if (i != 4105 && i != 4111 && i != 4118 && i != 4122)
+        if (std::find(ohne_jpg.begin(), ohne_jpg.end(), name) == ohne_jpg.end())
             std::ofstream(ordner / "JPG" / (name + ".JPG")) << "x";
     }
     Starten();

@@ -1,13 +1,15 @@
+#include "Bildpaare.h"
+#include "CloseRequest.h"
+#include "Dateinamen.h"
 #include "Fernsteuerung.h"
+#include "FileContents.h"
+
+#include <algorithm>
 
 TEST_F(EndeZuEnde, TypicalRoadWithRealInput)
 {
     const std::string tom = "Tom's Bild 1.CR3";
-    for (int i = 1001; i <= 1007; ++i) {
-        sandbox.Datei("JPG/IMG_" + std::to_string(i) + ".JPG");
-        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR3");
-    }
-    sandbox.Datei("RAW/IMG_1008.CR3");
+    Paare_Anlegen(sandbox, 7, 1);
     sandbox.Datei("RAW/" + tom);
     Starten();
 
@@ -28,8 +30,8 @@ TEST_F(EndeZuEnde, TypicalRoadWithRealInput)
     ASSERT_NE(zeile, bild.zeilen.end());
     Xdotool({"mousemove", std::to_string(zeile->x), std::to_string(zeile->y), "click", "--repeat", "2", "--delay",
              "80", "1"});
-    ASSERT_TRUE(Warten_Bis([&](const Bildschirm&) { return sandbox.Existiert("open.args"); }, "open started"));
-    EXPECT_EQ(Lesen(protokoll), "1\n" + raw + "/" + tom);
+    ASSERT_TRUE(Warten_Bis([&](const Bildschirm&) { return !fake_open.Calls().empty(); }, "open started"));
+    EXPECT_EQ(fake_open.Calls(), (std::vector<FakeOpen::Call>{{{raw + "/" + tom}, "/dev/null"}}));
 
     Klicken("Button_Loesch");
     ASSERT_TRUE(Warten_Bis([](const Bildschirm& b) { return !b.meldungen.empty(); }, "the result box"));
@@ -45,14 +47,14 @@ TEST_F(EndeZuEnde, TypicalRoadWithRealInput)
     EXPECT_EQ(Text("Label_RAWZahl"), "7");
     EXPECT_FALSE(sandbox.Existiert("RAW/IMG_1008.CR3"));
     EXPECT_FALSE(sandbox.Existiert("RAW/" + tom));
-    for (int i = 1001; i <= 1007; ++i) {
-        EXPECT_TRUE(sandbox.Existiert("RAW/IMG_" + std::to_string(i) + ".CR3")) << i;
-        EXPECT_TRUE(sandbox.Existiert("JPG/IMG_" + std::to_string(i) + ".JPG")) << i;
+    for (const std::string& name : Nummeriert("IMG_", 1001, 1007, "")) {
+        EXPECT_TRUE(sandbox.Existiert("RAW/" + name + ".CR3")) << name;
+        EXPECT_TRUE(sandbox.Existiert("JPG/" + name + ".JPG")) << name;
     }
 
     Klicken("BitBtn1");
     EXPECT_EQ(Ende_Abwarten(), 0);
-    EXPECT_EQ(Lesen(fehlerausgabe).find("CRITICAL"), std::string::npos) << Lesen(fehlerausgabe);
+    EXPECT_EQ(ReadFile(fehlerausgabe).find("CRITICAL"), std::string::npos) << ReadFile(fehlerausgabe);
 }
 
 // Every way out ends the program with status 0.
@@ -74,7 +76,7 @@ TEST_F(EndeZuEnde, EndsWithStatusZero)
          }},
         {"title-bar close", [](EndeZuEnde& t) {
              ASSERT_FALSE(t.Fenster_Id().empty());
-             EXPECT_TRUE(Schliessen_Anfordern(std::stoul(t.Fenster_Id())));
+             EXPECT_TRUE(SendCloseRequest(std::stoul(t.Fenster_Id())));
          }},
     };
     for (const auto& w : wege) {

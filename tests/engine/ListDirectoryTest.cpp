@@ -123,42 +123,4 @@ TEST_F(DateienSuchen, NothingFromUnreadableOrUnsearchableDirectories)
     EXPECT_EQ(anzahl(sandbox.Pfad("nurlesen")), 0);
 }
 
-struct FilterFall {
-    const char* titel;
-    std::string verzeichnis;   // relative to the sandbox
-    std::string name;
-    std::string_view maske;
-    bool filter;
-    bool bleibt;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FilterFall& f, std::ostream* os)
-{
-    *os << f.titel;
-}
-
-class Ziffernfilter : public DateienSuchen, public ::testing::WithParamInterface<FilterFall> {};
-
-TEST_P(Ziffernfilter, KeepsOnlyPathsWithADigitBeforeAPeriod)
-{
-    const FilterFall& f = GetParam();
-    sandbox.Anlegen(Datei(f.verzeichnis + "/" + f.name));
-    const auto gefunden = Suchen(sandbox.Pfad(f.verzeichnis), f.maske, f.filter);
-    EXPECT_EQ(gefunden.size(), f.bleibt ? 1u : 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, Ziffernfilter,
-    ::testing::Values(
-        FilterFall{"CameraName", "JPG", "IMG_1.jpg", Maske_JPG, true, true},
-        FilterFall{"EditedCopy", "JPG", "IMG_1a.jpg", Maske_JPG, true, false},
-        FilterFall{"EditedWithSuffix", "JPG", "IMG_0815-bearbeitet.jpg", Maske_JPG, true, false},
-        FilterFall{"DigitBeforeLaterPeriod", "JPG", "IMG_a.v2.jpg", Maske_JPG, true, true},
-        FilterFall{"DirectoryWithDigitPeriod", "JPG/v1.2", "IMG_1a.jpg", Maske_JPG, true, true},
-        FilterFall{"PeriodRightAfterADirectoryEndingInADigit", "JPG/a1", ".jpg", Maske_JPG, true, false},
-        FilterFall{"FilterOff", "JPG", "IMG_1a.jpg", Maske_JPG, false, true},
-        FilterFall{"UpperCaseJpInMask", "JPG", "a.JPG", "*.JPG", true, false}),
-    [](const auto& info) { return std::string(info.param.titel); });
-
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bildpaare.h"
 #include "Gebietsschema.h"
 #include "Protokollfenster.h"
 #include "Sandbox.h"
@@ -27,14 +28,6 @@ protected:
     std::string Raw() const { return sandbox.Pfad("RAW"); }
     std::string J(const std::string& name) const { return Jpg() + "/" + name; }
     std::string R(const std::string& name) const { return Raw() + "/" + name; }
-
-    void Dateien(const std::vector<std::string>& jpg, const std::vector<std::string>& raw)
-    {
-        for (const auto& n : jpg)
-            sandbox.Datei("JPG/" + n);
-        for (const auto& n : raw)
-            sandbox.Datei("RAW/" + n);
-    }
 
     void Beide_Waehlen()
     {

@@ -1,3 +1,5 @@
+#include "EnvironmentGuard.h"
+#include "FileContents.h"
 #include "Papierkorb.h"
 #include "Protokollfenster.h"
 #include "Sandbox.h"
@@ -8,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +17,7 @@ namespace {
 
 std::string Lesen(const std::string& pfad)
 {
-    std::ifstream in(pfad, std::ios::binary);
-    std::ostringstream inhalt;
-    inhalt << in.rdbuf();
-    return in ? inhalt.str() : "(missing: " + pfad + ")";
+    return access(pfad.c_str(), F_OK) == 0 ? ReadFile(pfad) : "(missing: " + pfad + ")";
 }
 
 bool Gibt_Es(const std::string& pfad)
@@ -34,17 +31,8 @@ class Papierkorb : public ::testing::Test {
 protected:
     Papierkorb()
     {
-        if (const char* alt = std::getenv("XDG_DATA_HOME"))
-            alt_ = alt;
-        setenv("XDG_DATA_HOME", sandbox.Pfad("daten").c_str(), 1);
+        umgebung.Set("XDG_DATA_HOME", sandbox.Pfad("daten"));
         sandbox.Anlegen(Verz("RAW"));
-    }
-    ~Papierkorb() override
-    {
-        if (alt_.empty())
-            unsetenv("XDG_DATA_HOME");
-        else
-            setenv("XDG_DATA_HOME", alt_.c_str(), 1);
     }
 
     bool Wegwerfen(const std::string& name)
@@ -57,7 +45,7 @@ protected:
     std::string Korb(const std::string& relativ) const { return sandbox.Pfad("daten/Trash/" + relativ); }
 
     Sandbox sandbox;
-    std::string alt_;
+    EnvironmentGuard umgebung;
 };
 
 // Blanks, quotes, a line feed and bytes that are not UTF-8 end up

@@ -9,9 +9,11 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// A list appended whole to an empty one shares its storage; no change to
-// either may show in the other, whichever changes first and however.
-TEST(StringList, SharedStorageNeverShows)
+// Appending a list copies its entries: no later change to either list may
+// show in the other, whichever changes first and however; a list appended to
+// itself holds its entries twice, though its buffer grows while it reads
+// from it.
+TEST(StringList, AppendedEntriesAreCopiesAndAListMayAppendItself)
 {
     StringList fund;
     fund.Add("/r/a.CR3");

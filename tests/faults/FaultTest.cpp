@@ -9,11 +9,13 @@
 // before any test runs; the cases that need the bits check that they bind.
 
 #include "Benutzer.h"
+#include "Bildpaare.h"
+#include "Dateinamen.h"
+#include "FileContents.h"
 #include "Gebietsschema.h"
 #include "Protokollfenster.h"
 #include "Sandbox.h"
 
-#include "Texte.h"
 #include "Vergleichszustand.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +32,21 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 using S = Steuerelement;
 
-const std::string kNothing(Texte::Nichts_Zu_Loeschen);
-const std::string kNoFiles(Texte::Keine_Dateien_Zu_Loeschen);
-const std::string kChoose(Texte::Bitte_Verzeichnisse_Waehlen);
-const std::string kReplaced(Texte::Verzeichnis_Ersetzt);
+// What the window says afterwards, written out as the user reads it.
+const std::string kNothing = "nichts zu löschen";
+const std::string kNoFiles = "Es sind keine Dateien zu löschen";
+const std::string kChoose = "bitte Verzeichnisse wählen";
+const std::string kReplaced = "Verzeichnis ersetzt, bitte neu wählen.";
+const std::string kMoreRaw = "Mehr RAW Dateien als JPG Dateien";
+const std::string kMoreJpg = "Mehr JPG Dateien als RAW Dateien";
+const std::string kFiveListed = "Es sind 5 RAW-Dateien zu löschen.";
+const std::string kDeleteFive = "5 RAW-Dateien löschen";
 
 // Whether this process is held back by permission bits at all.
 bool PermissionBitsBind(const std::string& scratch)
@@ -56,28 +62,42 @@ bool PermissionBitsBind(const std::string& scratch)
     return binds;
 }
 
-struct Fault {
-    const char* name;
+// What happens to the tree while the list is shown: `before` runs before
+// the snapshot; `dir` (relative) gets `mode` after it, until the pass is
+// over.
+struct Change {
+    std::function<void(Sandbox&)> before;
+    const char* dir = nullptr;
+    mode_t mode = 0;
+};
+
+// How the window was set when the directories were chosen.
+struct Setup {
     bool raw_mode = true;
     bool digit_filter = true;
     const char* locale = "C";
-    // Changes the tree while the list is shown; runs before the snapshot.
-    std::function<void(Sandbox&)> change;
-    // A directory (relative) and the mode it gets after the snapshot, until
-    // the pass is over.
-    const char* restrict_dir = nullptr;
-    mode_t restrict_mode = 0;
+};
+const Setup kJpgMode{false};
+const Setup kFilterOff{true, false};
+const Setup kGerman{true, true, "de_DE.UTF-8"};
+const Setup kTurkish{true, true, "tr_TR.UTF-8"};
 
+// The captions afterwards, by control.
+struct Captions {
+    std::string Label_Hinweis;
+    std::string Label_Loeschen;
+    std::string Button_Loesch;
+    std::string Label_RAWZahl;
+    std::string Label_JPGZahl;
+};
+
+struct Fault {
+    const char* name;
+    Change change;
     std::string result;
     std::set<std::string> removed;  // relative to the root
-    // The captions afterwards, by control.
-    struct {
-        std::string Label_Hinweis;
-        std::string Label_Loeschen;
-        std::string Button_Loesch;
-        std::string Label_RAWZahl;
-        std::string Label_JPGZahl;
-    } danach;
+    Captions after;
+    Setup setup{};
 };
 
 const char* const kRawOrphanNames[] = {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", "IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"};
@@ -87,25 +107,23 @@ const char* const kRawOrphanNames[] = {"IMG_9.CR3", "IMG_10.CR3", "IMG_11.CR3", 
 // An album outside both sides for links to point into.
 void MakePair(Sandbox& sandbox)
 {
-    sandbox.Anlegen({Verz("JPG"), Verz("RAW"), Datei("album/inside.CR3"), Datei("JPG/IMG_12.jpg"),
-                     Datei("JPG/IMG_13.jpg")});
-    for (int i = 1; i <= 8; ++i)
-        sandbox.Anlegen({Datei("JPG/IMG_" + std::to_string(i) + ".jpg"), Datei("RAW/IMG_" + std::to_string(i) + ".CR3")});
-    for (const char* orphan : kRawOrphanNames)
-        sandbox.Datei(std::string("RAW/") + orphan);
+    Paare_Anlegen(sandbox, 8, 3, 2, {.erste = 1, .jpg = ".jpg"});
+    Dateien_Anlegen(sandbox, {}, {"IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"});
+    sandbox.Anlegen(Datei("album/inside.CR3"));
 }
 
 const std::set<std::string> kRawOrphans = {"RAW/IMG_9.CR3", "RAW/IMG_10.CR3", "RAW/IMG_11.CR3", "RAW/IMG_9a.CR3",
                                            "RAW/B\xc3\xa4ume_3.CR3"};
 
-std::set<std::string> Without(std::set<std::string> all, const std::set<std::string>& kept)
+std::set<std::string> OrphansBut(const std::set<std::string>& kept)
 {
+    std::set<std::string> removed = kRawOrphans;
     for (const std::string& k : kept)
-        all.erase(k);
-    return all;
+        removed.erase(k);
+    return removed;
 }
 
-void Rename(Sandbox& sandbox, const char* from, const char* to)
+void Rename(Sandbox& sandbox, const std::string& from, const std::string& to)
 {
     ASSERT_EQ(std::rename(sandbox.Pfad(from).c_str(), sandbox.Pfad(to).c_str()), 0) << from;
 }
@@ -113,6 +131,81 @@ void Rename(Sandbox& sandbox, const char* from, const char* to)
 void Remove(Sandbox& sandbox, const std::string& relative)
 {
     ASSERT_EQ(std::remove(sandbox.Pfad(relative).c_str()), 0) << relative;
+}
+
+Change Gone(const std::vector<std::string>& paths)
+{
+    return {[paths](Sandbox& s) {
+        for (const std::string& p : paths)
+            Remove(s, p);
+    }};
+}
+
+Change Renamed(const std::string& from, const std::string& to)
+{
+    return {[from, to](Sandbox& s) { Rename(s, from, to); }};
+}
+
+Change DirectoryAt(const std::string& path, bool with_content)
+{
+    return {[path, with_content](Sandbox& s) {
+        Remove(s, path);
+        s.Anlegen(Verz(path));
+        if (with_content)
+            s.Datei(path + "/inside.CR3");
+    }};
+}
+
+Change LinkAt(const std::string& path, const std::string& target)
+{
+    return {[path, target](Sandbox& s) {
+        Remove(s, path);
+        s.Anlegen(Link(path, target));
+    }};
+}
+
+Change Rewritten(const std::string& path)
+{
+    return {[path](Sandbox& s) { s.Datei(path, "another picture, longer than the first"); }};
+}
+
+Change Added(const std::vector<std::string>& paths)
+{
+    return {[paths](Sandbox& s) {
+        for (const std::string& p : paths)
+            s.Datei(p);
+    }};
+}
+
+Change Mode(const char* dir, mode_t mode)
+{
+    return {nullptr, dir, mode};
+}
+
+// The same names as the cleaned side in another directory: a card swapped
+// in the reader, a folder renamed and made anew, a link put in its place.
+void CopyOfTheCard(Sandbox& s, const std::string& dir)
+{
+    s.Anlegen(Verz(dir));
+    for (const std::string& name : Plus(Nummeriert("IMG_", 1, 11, ".CR3"), {"IMG_9a.CR3", "B\xc3\xa4ume_3.CR3"}))
+        s.Datei(dir + "/" + name);
+}
+
+Change MadeAnew()
+{
+    return {[](Sandbox& s) {
+        Rename(s, "RAW", "RAW.old");
+        CopyOfTheCard(s, "RAW");
+    }};
+}
+
+Change LinkedElsewhere()
+{
+    return {[](Sandbox& s) {
+        Rename(s, "RAW", "RAW.old");
+        CopyOfTheCard(s, "elsewhere");
+        s.Anlegen(Link("RAW", "elsewhere"));
+    }};
 }
 
 // Keeps failure messages to the row's name instead of its bytes.
@@ -127,17 +220,17 @@ TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
 {
     const Fault& f = GetParam();
     Sandbox sandbox;
-    if (f.restrict_dir != nullptr && !PermissionBitsBind(sandbox.Wurzel()))
+    if (f.change.dir != nullptr && !PermissionBitsBind(sandbox.Wurzel()))
         GTEST_SKIP() << "permission bits do not bind for this process (uid " << geteuid()
                      << " with capabilities), and it could not give them up";
     MakePair(sandbox);
-    const Gebietsschema locale(f.locale);
-    ASSERT_TRUE(locale.Ok()) << f.locale << " is not installed; scripts/install-deps.sh generates it";
+    const Gebietsschema locale(f.setup.locale);
+    ASSERT_TRUE(locale.Ok()) << f.setup.locale << " is not installed; scripts/install-deps.sh generates it";
 
     Protokollfenster window;
     Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
-    z.Ziffernfilter = f.digit_filter;
-    z.Modus_RAW = f.raw_mode;
+    z.Ziffernfilter = f.setup.digit_filter;
+    z.Modus_RAW = f.setup.raw_mode;
     z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("JPG"));
     z.Verzeichnis_Gewaehlt(Seite::RAW, sandbox.Pfad("RAW"));
     ASSERT_TRUE(window.aktiviert[S::Button_Loesch]);
@@ -145,14 +238,14 @@ TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
     for (const std::string& path : z.Loeschliste.ToVector())
         listed.insert(path.substr(sandbox.Wurzel().size() + 1));
 
-    if (f.change)
-        f.change(sandbox);
+    if (f.change.before)
+        f.change.before(sandbox);
     const Sandbox::Bestand before = sandbox.Bestand_Aufnehmen();
     struct stat original {};
-    const std::string restricted = f.restrict_dir != nullptr ? sandbox.Pfad(f.restrict_dir) : std::string();
+    const std::string restricted = f.change.dir != nullptr ? sandbox.Pfad(f.change.dir) : std::string();
     if (!restricted.empty()) {
         ASSERT_EQ(stat(restricted.c_str(), &original), 0);
-        ASSERT_EQ(chmod(restricted.c_str(), f.restrict_mode), 0);
+        ASSERT_EQ(chmod(restricted.c_str(), f.change.mode), 0);
     }
     window.meldungen.clear();
     z.Loeschen();
@@ -160,7 +253,7 @@ TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
         chmod(restricted.c_str(), original.st_mode & 07777);
 
     ASSERT_FALSE(window.meldungen.empty());
-    EXPECT_EQ(window.meldungen.front().titel, Texte::Titel_Ergebnis);
+    EXPECT_EQ(window.meldungen.front().titel, "Ergebnis");
     EXPECT_EQ(window.meldungen.front().text, f.result);
 
     const Unterschied diff = Unterschied_Zwischen(before, sandbox.Bestand_Aufnehmen());
@@ -170,249 +263,72 @@ TEST_P(DeletionUnderFault, CountsTextsAndLeavesEverythingUnlisted)
     EXPECT_TRUE(diff.neu.empty());
     EXPECT_TRUE(diff.geaendert.empty());
 
-    EXPECT_EQ(window.beschriftung[S::Label_Hinweis], f.danach.Label_Hinweis);
-    EXPECT_EQ(window.beschriftung[S::Label_Loeschen], f.danach.Label_Loeschen);
-    EXPECT_EQ(window.beschriftung[S::Button_Loesch], f.danach.Button_Loesch);
-    EXPECT_EQ(window.aktiviert[S::Button_Loesch], f.danach.Button_Loesch != kNothing);
-    EXPECT_EQ(window.beschriftung[S::Label_RAWZahl], f.danach.Label_RAWZahl);
-    EXPECT_EQ(window.beschriftung[S::Label_JPGZahl], f.danach.Label_JPGZahl);
-}
-
-Fault Row(const char* name)
-{
-    Fault f;
-    f.name = name;
-    return f;
+    EXPECT_EQ(window.beschriftung[S::Label_Hinweis], f.after.Label_Hinweis);
+    EXPECT_EQ(window.beschriftung[S::Label_Loeschen], f.after.Label_Loeschen);
+    EXPECT_EQ(window.beschriftung[S::Button_Loesch], f.after.Button_Loesch);
+    EXPECT_EQ(window.aktiviert[S::Button_Loesch], f.after.Button_Loesch != kNothing);
+    EXPECT_EQ(window.beschriftung[S::Label_RAWZahl], f.after.Label_RAWZahl);
+    EXPECT_EQ(window.beschriftung[S::Label_JPGZahl], f.after.Label_JPGZahl);
 }
 
 std::vector<Fault> Faults()
 {
-    std::vector<Fault> rows;
-    const std::string more_raw = "Mehr RAW Dateien als JPG Dateien";
-    const std::string more_jpg = "Mehr JPG Dateien als RAW Dateien";
-    const std::string five_listed = "Es sind 5 RAW-Dateien zu löschen.";
-    const std::string delete_five = "5 RAW-Dateien löschen";
+    const std::vector<std::string> every_jpg =
+        Plus(Nummeriert("JPG/IMG_", 1, 8, ".jpg"), Nummeriert("JPG/IMG_", 12, 13, ".jpg"));
+    const Change umlaut_and_i_back = Added({"JPG/B\xc3\x84UME_3.jpg", "JPG/img_10.jpg"});
+    const std::set<std::string> umlaut_and_i_kept = OrphansBut({"RAW/B\xc3\xa4ume_3.CR3", "RAW/IMG_10.CR3"});
 
-    // A listed file goes, or another kind of entry takes its name: only
-    // that one fails, and a directory with or without content stays whole
-    // (rmdir would succeed on an empty one; unlink must not).
-    {
-        Fault f = Row("ListedFileVanished");
-        f.change = [](Sandbox& s) { Remove(s, "RAW/IMG_10.CR3"); };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
-        f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
-        rows.push_back(f);
-    }
-    for (const auto& [name, content] : {std::pair{"ListedFileReplacedByAnEmptyDirectory", false},
-                                        std::pair{"ListedFileReplacedByADirectoryWithContent", true}}) {
-        Fault f = Row(name);
-        f.change = [content = content](Sandbox& s) {
-            Remove(s, "RAW/IMG_10.CR3");
-            s.Anlegen(Verz("RAW/IMG_10.CR3"));
-            if (content)
-                s.Datei("RAW/IMG_10.CR3/inside.CR3");
-        };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
-        f.danach = {more_jpg, kNoFiles, kNothing, "8", "10"};
-        rows.push_back(f);
-    }
-    // A listed name that now holds something else is not what the user was
-    // shown: it stays, and so does whatever a link there points to. A link
-    // to a file is listed again under that name, so the re-read finds a
-    // listed name holding another file and disarms; a link to a directory
-    // is no file and drops out.
-    for (const auto& [name, target, label, raw_count] :
-         {std::tuple{"ListedFileTurnedIntoLinkToAFile", "../album/inside.CR3", kReplaced, "9"},
-          std::tuple{"ListedFileTurnedIntoLinkToADirectory", "../album", kNoFiles, "8"}}) {
-        Fault f = Row(name);
-        f.change = [target = target](Sandbox& s) {
-            Remove(s, "RAW/IMG_9.CR3");
-            s.Anlegen(Link("RAW/IMG_9.CR3", target));
-        };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
-        f.danach = {more_jpg, label, kNothing, raw_count, "10"};
-        rows.push_back(f);
-    }
-    // Another file renamed onto a listed name: the name was shown, the file
-    // behind it never was.
-    {
-        Fault f = Row("PairedFileRenamedOntoAListedName");
-        f.change = [](Sandbox& s) { Rename(s, "RAW/IMG_1.CR3", "RAW/IMG_9.CR3"); };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
-        f.danach = {more_jpg, kReplaced, kNothing, "8", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("ListedFileRewrittenWithOtherContent");
-        f.change = [](Sandbox& s) { s.Datei("RAW/IMG_9.CR3", "another picture, longer than the first"); };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_9.CR3"});
-        f.danach = {more_jpg, kReplaced, kNothing, "9", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("CleanedDirectoryVanished");
-        f.change = [](Sandbox& s) { Rename(s, "RAW", "RAW.gone"); };
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
-        rows.push_back(f);
-    }
-    // The same names in another directory under the same path: a card
-    // swapped in the reader, a folder renamed and made anew, a link put in
-    // its place. Nothing goes, and the re-read carries nothing over to the
-    // new directory: the window is disarmed.
-    const auto copy_of_the_card = [](Sandbox& s, const std::string& dir) {
-        s.Anlegen(Verz(dir));
-        for (int i = 1; i <= 11; ++i)
-            s.Datei(dir + "/IMG_" + std::to_string(i) + ".CR3");
-        s.Datei(dir + "/IMG_9a.CR3");
-        s.Datei(dir + "/B\xc3\xa4ume_3.CR3");
-    };
-    {
-        Fault f = Row("CleanedDirectoryRenamedAndMadeAnew");
-        f.change = [copy_of_the_card](Sandbox& s) {
-            Rename(s, "RAW", "RAW.old");
-            copy_of_the_card(s, "RAW");
-        };
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {more_raw, kReplaced, kNothing, "13", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("CleanedDirectoryReplacedByALinkElsewhere");
-        f.change = [copy_of_the_card](Sandbox& s) {
-            Rename(s, "RAW", "RAW.old");
-            copy_of_the_card(s, "elsewhere");
-            s.Anlegen(Link("RAW", "elsewhere"));
-        };
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {more_raw, kReplaced, kNothing, "13", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("CleanedDirectoryWriteProtected");
-        f.restrict_dir = "RAW", f.restrict_mode = 0555;
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {more_raw, five_listed, delete_five, "13", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("CleanedDirectoryLocked");
-        f.restrict_dir = "RAW", f.restrict_mode = 0;
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("CleanedDirectoryReadableButNotSearchable");
-        f.restrict_dir = "RAW", f.restrict_mode = 0444;
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
-        rows.push_back(f);
-    }
-    {
+    // clang-format off
+    return {
+        // A listed file goes, or another kind of entry takes its name: only
+        // that one fails, and a directory with or without content stays whole
+        // (rmdir would succeed on an empty one; unlink must not).
+        {"ListedFileVanished", Gone({"RAW/IMG_10.CR3"}), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_10.CR3"}), {kMoreJpg, kNoFiles, kNothing, "8", "10"}},
+        {"ListedFileReplacedByAnEmptyDirectory", DirectoryAt("RAW/IMG_10.CR3", false), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_10.CR3"}), {kMoreJpg, kNoFiles, kNothing, "8", "10"}},
+        {"ListedFileReplacedByADirectoryWithContent", DirectoryAt("RAW/IMG_10.CR3", true), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_10.CR3"}), {kMoreJpg, kNoFiles, kNothing, "8", "10"}},
+        // A listed name that now holds something else is not what the user was
+        // shown: it stays, and so does whatever a link there points to. A link
+        // to a file is listed again under that name, so the re-read finds a
+        // listed name holding another file and disarms; a link to a directory
+        // is no file and drops out.
+        {"ListedFileTurnedIntoLinkToAFile", LinkAt("RAW/IMG_9.CR3", "../album/inside.CR3"), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_9.CR3"}), {kMoreJpg, kReplaced, kNothing, "9", "10"}},
+        {"ListedFileTurnedIntoLinkToADirectory", LinkAt("RAW/IMG_9.CR3", "../album"), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_9.CR3"}), {kMoreJpg, kNoFiles, kNothing, "8", "10"}},
+        // Another file renamed onto a listed name: the name was shown, the file
+        // behind it never was.
+        {"PairedFileRenamedOntoAListedName", Renamed("RAW/IMG_1.CR3", "RAW/IMG_9.CR3"), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_9.CR3"}), {kMoreJpg, kReplaced, kNothing, "8", "10"}},
+        {"ListedFileRewrittenWithOtherContent", Rewritten("RAW/IMG_9.CR3"), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_9.CR3"}), {kMoreJpg, kReplaced, kNothing, "9", "10"}},
+        {"CleanedDirectoryVanished", Renamed("RAW", "RAW.gone"), "0 Dateien gelöscht, 5 Fehler", {}, {kChoose, kNoFiles, kNothing, "0", "10"}},
+        // Nothing goes from a copy of the card under the same path, and the
+        // re-read carries nothing over to it: the window is disarmed.
+        {"CleanedDirectoryRenamedAndMadeAnew", MadeAnew(), "0 Dateien gelöscht, 5 Fehler", {}, {kMoreRaw, kReplaced, kNothing, "13", "10"}},
+        {"CleanedDirectoryReplacedByALinkElsewhere", LinkedElsewhere(), "0 Dateien gelöscht, 5 Fehler", {}, {kMoreRaw, kReplaced, kNothing, "13", "10"}},
+        {"CleanedDirectoryWriteProtected", Mode("RAW", 0555), "0 Dateien gelöscht, 5 Fehler", {}, {kMoreRaw, kFiveListed, kDeleteFive, "13", "10"}},
+        {"CleanedDirectoryLocked", Mode("RAW", 0), "0 Dateien gelöscht, 5 Fehler", {}, {kChoose, kNoFiles, kNothing, "0", "10"}},
+        {"CleanedDirectoryReadableButNotSearchable", Mode("RAW", 0444), "0 Dateien gelöscht, 5 Fehler", {}, {kChoose, kNoFiles, kNothing, "0", "10"}},
         // Unlinking needs write and search only; the re-read then sees nothing.
-        Fault f = Row("CleanedDirectorySearchableButNotReadable");
-        f.restrict_dir = "RAW", f.restrict_mode = 0333;
-        f.result = "5 Dateien gelöscht, 0 Fehler";
-        f.removed = kRawOrphans;
-        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
-        rows.push_back(f);
-    }
-    // Without a readable partner side no file can be shown to have lost its
-    // partner, so nothing goes.
-    for (const auto& [name, mode] : {std::pair{"PartnerDirectoryLocked", mode_t{0}},
-                                     std::pair{"PartnerDirectoryReadableButNotSearchable", mode_t{0444}},
-                                     std::pair{"PartnerDirectorySearchableButNotReadable", mode_t{0333}}}) {
-        Fault f = Row(name);
-        f.restrict_dir = "JPG", f.restrict_mode = mode;
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {kChoose, kNoFiles, kNothing, "13", "0"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("PartnerDirectoryVanished");
-        f.change = [](Sandbox& s) { Rename(s, "JPG", "JPG.gone"); };
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {kChoose, kNoFiles, kNothing, "13", "0"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("PartnerDirectoryEmptied");
-        f.change = [](Sandbox& s) {
-            for (const int i : {1, 2, 3, 4, 5, 6, 7, 8, 12, 13})
-                Remove(s, "JPG/IMG_" + std::to_string(i) + ".jpg");
-        };
-        f.result = "0 Dateien gelöscht, 5 Fehler";
-        f.danach = {kChoose, kNoFiles, kNothing, "13", "0"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("PartnerDirectoryVanishedInJpgMode");
-        f.raw_mode = false;
-        f.change = [](Sandbox& s) { Rename(s, "RAW", "RAW.gone"); };
-        f.result = "0 Dateien gelöscht, 2 Fehler";
-        f.danach = {kChoose, kNoFiles, kNothing, "0", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("PartnerBackInOtherLetterCase");
-        f.change = [](Sandbox& s) { s.Datei("JPG/img_10.JPEG"); };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_10.CR3"});
-        f.danach = {more_jpg, kNoFiles, kNothing, "9", "11"};
-        rows.push_back(f);
-    }
-    {
+        {"CleanedDirectorySearchableButNotReadable", Mode("RAW", 0333), "5 Dateien gelöscht, 0 Fehler", kRawOrphans, {kChoose, kNoFiles, kNothing, "0", "10"}},
+        // Without a readable partner side no file can be shown to have lost its
+        // partner, so nothing goes.
+        {"PartnerDirectoryLocked", Mode("JPG", 0), "0 Dateien gelöscht, 5 Fehler", {}, {kChoose, kNoFiles, kNothing, "13", "0"}},
+        {"PartnerDirectoryReadableButNotSearchable", Mode("JPG", 0444), "0 Dateien gelöscht, 5 Fehler", {}, {kChoose, kNoFiles, kNothing, "13", "0"}},
+        {"PartnerDirectorySearchableButNotReadable", Mode("JPG", 0333), "0 Dateien gelöscht, 5 Fehler", {}, {kChoose, kNoFiles, kNothing, "13", "0"}},
+        {"PartnerDirectoryVanished", Renamed("JPG", "JPG.gone"), "0 Dateien gelöscht, 5 Fehler", {}, {kChoose, kNoFiles, kNothing, "13", "0"}},
+        {"PartnerDirectoryEmptied", Gone(every_jpg), "0 Dateien gelöscht, 5 Fehler", {}, {kChoose, kNoFiles, kNothing, "13", "0"}},
+        {"PartnerDirectoryVanishedInJpgMode", Renamed("RAW", "RAW.gone"), "0 Dateien gelöscht, 2 Fehler", {}, {kChoose, kNoFiles, kNothing, "0", "10"}, kJpgMode},
+        {"PartnerBackInOtherLetterCase", Added({"JPG/img_10.JPEG"}), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_10.CR3"}), {kMoreJpg, kNoFiles, kNothing, "9", "11"}},
         // A JPG the digit filter keeps out of the list is still a partner:
         // it is not counted, but its raw file stays.
-        Fault f = Row("PartnerBackWithoutADigitBeforeItsPeriod");
-        f.change = [](Sandbox& s) { s.Datei("JPG/IMG_9a.jpg"); };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_9a.CR3"});
-        f.danach = {more_jpg, kNoFiles, kNothing, "9", "10"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("PartnerBackWithTheDigitFilterOff");
-        f.digit_filter = false;
-        f.change = [](Sandbox& s) { s.Datei("JPG/IMG_9a.jpg"); };
-        f.result = "4 Dateien gelöscht, 1 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/IMG_9a.CR3"});
-        f.danach = {more_jpg, kNoFiles, kNothing, "9", "11"};
-        rows.push_back(f);
-    }
-    // The partner comes back in another letter case: under the German
-    // locale, under plain C (a user locale that is not installed), and under
-    // Turkish rules, it is a partner all the same.
-    for (const auto& [name, locale] : {std::pair{"UmlautPartnerBackUnderGermanLocale", "de_DE.UTF-8"},
-                                       std::pair{"UmlautPartnerBackUnderCLocale", "C"},
-                                       std::pair{"DottedIPartnerBackUnderTurkishLocale", "tr_TR.UTF-8"}}) {
-        Fault f = Row(name);
-        f.locale = locale;
-        f.change = [](Sandbox& s) {
-            s.Datei("JPG/B\xc3\x84UME_3.jpg");
-            s.Datei("JPG/img_10.jpg");
-        };
-        f.result = "3 Dateien gelöscht, 2 Fehler";
-        f.removed = Without(kRawOrphans, {"RAW/B\xc3\xa4ume_3.CR3", "RAW/IMG_10.CR3"});
-        f.danach = {more_jpg, kNoFiles, kNothing, "10", "12"};
-        rows.push_back(f);
-    }
-    {
-        Fault f = Row("RawPartnerBackInJpgMode");
-        f.raw_mode = false;
-        f.change = [](Sandbox& s) { s.Datei("RAW/img_12.dng"); };
-        f.result = "1 Dateien gelöscht, 1 Fehler";
-        f.removed = {"JPG/IMG_13.jpg"};
-        f.danach = {more_raw, kNoFiles, kNothing, "14", "9"};
-        rows.push_back(f);
-    }
-    return rows;
+        {"PartnerBackWithoutADigitBeforeItsPeriod", Added({"JPG/IMG_9a.jpg"}), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_9a.CR3"}), {kMoreJpg, kNoFiles, kNothing, "9", "10"}},
+        {"PartnerBackWithTheDigitFilterOff", Added({"JPG/IMG_9a.jpg"}), "4 Dateien gelöscht, 1 Fehler", OrphansBut({"RAW/IMG_9a.CR3"}), {kMoreJpg, kNoFiles, kNothing, "9", "11"}, kFilterOff},
+        // The partner comes back in another letter case: under the German
+        // locale, under plain C (a user locale that is not installed), and under
+        // Turkish rules, it is a partner all the same.
+        {"UmlautPartnerBackUnderGermanLocale", umlaut_and_i_back, "3 Dateien gelöscht, 2 Fehler", umlaut_and_i_kept, {kMoreJpg, kNoFiles, kNothing, "10", "12"}, kGerman},
+        {"UmlautPartnerBackUnderCLocale", umlaut_and_i_back, "3 Dateien gelöscht, 2 Fehler", umlaut_and_i_kept, {kMoreJpg, kNoFiles, kNothing, "10", "12"}},
+        {"DottedIPartnerBackUnderTurkishLocale", umlaut_and_i_back, "3 Dateien gelöscht, 2 Fehler", umlaut_and_i_kept, {kMoreJpg, kNoFiles, kNothing, "10", "12"}, kTurkish},
+        {"RawPartnerBackInJpgMode", Added({"RAW/img_12.dng"}), "1 Dateien gelöscht, 1 Fehler", {"JPG/IMG_13.jpg"}, {kMoreRaw, kNoFiles, kNothing, "14", "9"}, kJpgMode},
+    };
+    // clang-format on
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DeletionUnderFault, ::testing::ValuesIn(Faults()),
@@ -433,7 +349,7 @@ TEST(MountOverTheCleanedDirectory, DeletesNothing)
     if (child == 0) {
         close(pipe_fds[0]);
         auto finish = [&](int code, const std::string& why) {
-            if (write(pipe_fds[1], why.data(), why.size()) < 0)
+            if (!WriteAll(pipe_fds[1], why))
                 code = 3;
             _exit(code);
         };
@@ -443,7 +359,7 @@ TEST(MountOverTheCleanedDirectory, DeletesNothing)
             finish(77, std::string("no user and mount namespace for this process: ") + std::strerror(errno));
         auto write_file = [](const std::string& path, const std::string& text) {
             const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-            const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            const bool ok = fd >= 0 && WriteAll(fd, text);
             if (fd >= 0)
                 close(fd);
             return ok;
@@ -483,10 +399,7 @@ TEST(MountOverTheCleanedDirectory, DeletesNothing)
         finish(why.empty() ? 0 : 1, why);
     }
     close(pipe_fds[1]);
-    std::string why;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
-        why.append(buffer, static_cast<std::size_t>(n));
+    const std::string why = ReadAll(pipe_fds[0]);
     close(pipe_fds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

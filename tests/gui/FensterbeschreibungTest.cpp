@@ -1,9 +1,5 @@
-#include "Dialoge.h"
-#include "Dichte.h"
 #include "Fensterbeschreibung.h"
 #include "Programm.h"
-#include "Programmsymbol.h"
-#include "Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -91,46 +87,4 @@ TEST(Fensterbeschreibung, DamagedDescriptionsAreRefused)
         EXPECT_FALSE(Beschreibung_Lesen(f.text, fehler));
         EXPECT_NE(fehler.find(f.meldung), std::string::npos) << fehler;
     }
-}
-
-TEST(Fensterbeschreibung, ProgramWithDamagedDescriptionStopsBeforeAnyWindow)
-{
-    testing::internal::CaptureStderr();
-    const int status = Programm_Ausfuehren("Form1 kind=form caption=\"x\"\n");
-    const std::string meldung = testing::internal::GetCapturedStderr();
-    EXPECT_NE(status, 0);
-    EXPECT_NE(meldung.find("layout"), std::string::npos) << meldung;
-}
-
-TEST(Programmsymbol, EmbeddedIconDecodes)
-{
-    GdkPixbuf* symbol = Programmsymbol_Laden();
-    ASSERT_NE(symbol, nullptr);
-    EXPECT_EQ(gdk_pixbuf_get_width(symbol), 64);
-    EXPECT_EQ(gdk_pixbuf_get_height(symbol), 64);
-    g_object_unref(symbol);
-}
-
-TEST(Dichte, RoundsTheDisplayToWholeDotsPerInchAndScalesLengths)
-{
-    EXPECT_EQ(Dpi_Runden(1280, 226), 144);   // 143.86
-    EXPECT_EQ(Dpi_Runden(1280, 339), 96);    // 95.9
-    EXPECT_EQ(Dpi_Runden(1280, 0), 96);
-    EXPECT_EQ(Skaliert(454, 144), 681);
-    EXPECT_EQ(Skaliert(25, 144), 38);        // 37.5 rounds up
-    EXPECT_EQ(Skaliert(11, 144), 17);
-    EXPECT_EQ(Skaliert(454, 96), 454);
-    EXPECT_EQ(Skaliert(454, 120), 568);      // 567.5
-}
-
-TEST(Physischer_Pfad, ResolvesLinksAndDropsTrailingSlashes)
-{
-    Sandbox s;
-    s.Anlegen({Verz("echt/JPG"), Link("link", "echt")});
-    const std::string echt = Physischer_Pfad(s.Pfad("echt/JPG"));
-    EXPECT_EQ(Physischer_Pfad(s.Pfad("link/JPG")), echt);
-    EXPECT_EQ(Physischer_Pfad(s.Pfad("link/JPG/")), echt);
-    EXPECT_EQ(Physischer_Pfad("/"), "/");
-    EXPECT_EQ(Physischer_Pfad("//"), "/");
-    EXPECT_EQ(Physischer_Pfad(s.Pfad("weg/")), s.Pfad("weg"));
 }

@@ -1,6 +1,7 @@
 #include "Form1Fixture.h"
 
 #include "Bildschirmpunkt.h"
+#include "CloseRequest.h"
 #include "Dichte.h"
 #include "Fensterbeschreibung.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <fstream>
 #include <map>
 
 namespace {
@@ -140,15 +140,7 @@ void Schliessen_Anfordern(GtkWidget* fenster)
 {
     if (GTK_IS_DIALOG(fenster))
         Als_Beantwortet_Markieren(fenster);
-    XEvent ereignis{};
-    ereignis.xclient.type = ClientMessage;
-    ereignis.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(fenster));
-    ereignis.xclient.message_type = XInternAtom(X(), "WM_PROTOCOLS", False);
-    ereignis.xclient.format = 32;
-    ereignis.xclient.data.l[0] = static_cast<long>(XInternAtom(X(), "WM_DELETE_WINDOW", False));
-    ereignis.xclient.data.l[1] = CurrentTime;
-    XSendEvent(X(), ereignis.xclient.window, False, NoEventMask, &ereignis);
-    XFlush(X());
+    SendCloseRequest(GDK_WINDOW_XID(gtk_widget_get_window(fenster)), X());
 }
 
 GtkWidget* Suchen(GtkWidget* wurzel, const std::string& name)
@@ -381,16 +373,6 @@ void Form1Test::Meldung_Bestaetigen(std::string* titel, std::string* text)
         Antworten(dialog, GTK_RESPONSE_OK);
         return true;
     });
-}
-
-void Form1Test::Paar_Anlegen(int paare, int verwaiste_raw, int verwaiste_jpg)
-{
-    for (int i = 1; i <= paare + verwaiste_raw; ++i)
-        sandbox.Datei("RAW/IMG_" + std::to_string(1000 + i) + ".CR3");
-    for (int i = 1; i <= paare; ++i)
-        sandbox.Datei("JPG/IMG_" + std::to_string(1000 + i) + ".JPG");
-    for (int i = 1; i <= verwaiste_jpg; ++i)
-        sandbox.Datei("JPG/IMG_" + std::to_string(2000 + i) + ".JPG");
 }
 
 bool Form1Test::Liste_Zeigen()

@@ -6,6 +6,7 @@
 // loops, so whatever a test wants to do inside one is queued beforehand
 // with Im_Dialog and performed by a poll that runs in any loop.
 
+#include "Bildpaare.h"
 #include "Fensterbeschreibung.h"
 #include "Sandbox.h"
 #include "TForm1.h"
@@ -79,8 +80,6 @@ protected:
     // Waits for a message box, remembers title and text, then presses OK.
     void Meldung_Bestaetigen(std::string* titel, std::string* text);
 
-    // Both sides filled so that RAW mode finds `verwaist` orphaned raw files.
-    void Paar_Anlegen(int paare, int verwaiste_raw, int verwaiste_jpg = 0);
     // The usual opening: jpg and raw chosen through the chooser, then the
     // list shown and on screen. False (with a failure recorded) when the
     // list never appeared.

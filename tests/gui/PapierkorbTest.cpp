@@ -1,10 +1,10 @@
 #include "Form1Fixture.h"
 
+#include "Bildpaare.h"
 #include "Dichte.h"
+#include "EnvironmentGuard.h"
 #include "Texte.h"
 
-#include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -14,30 +14,19 @@ protected:
     void SetUp() override
     {
         Form1Test::SetUp();
-        if (const char* alt = std::getenv("XDG_DATA_HOME"))
-            alt_ = alt;
-        setenv("XDG_DATA_HOME", sandbox.Pfad("daten").c_str(), 1);
+        umgebung.Set("XDG_DATA_HOME", sandbox.Pfad("daten"));
         form.reset();
         form = std::make_unique<TForm1>(*beschreibung, Dpi_Der_Anzeige(gdk_screen_get_default()),
                                         [this] { ++beenden_angefordert; }, Entfernung::Papierkorb);
         form->Zeigen();
         Warten_Bis([&] { return gtk_widget_get_mapped(W("Button_JPG")); }, "Form1 on screen");
     }
-    void TearDown() override
-    {
-        Form1Test::TearDown();
-        if (alt_.empty())
-            unsetenv("XDG_DATA_HOME");
-        else
-            setenv("XDG_DATA_HOME", alt_.c_str(), 1);
-    }
-
-    std::string alt_;
+    EnvironmentGuard umgebung;
 };
 
 TEST_F(Papierkorbfenster, SaysTrashAndMovesThere)
 {
-    Paar_Anlegen(3, 1);
+    Paare_Anlegen(sandbox, 3, 1);
     Beide_Waehlen();
     EXPECT_EQ(Text("Label_Loeschen"), "Papierkorb: 1 RAW-Datei.");
     EXPECT_EQ(Text("Button_Loesch"), "1 RAW-Datei in den Papierkorb");

@@ -4,7 +4,9 @@
 // what the button deletes after a pass, and partners do not depend on the
 // locale or on how a name is written.
 
+#include "Bildpaare.h"
 #include "Dateinamen.h"
+#include "FileContents.h"
 #include "Form1Fixture.h"
 #include "Gebietsschema.h"
 
@@ -12,19 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
-
-std::string Lesen(const std::string& pfad)
-{
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
-}
 
 // Nothing below the sandbox went, came or changed since `vorher`.
 ::testing::AssertionResult Nichts_Veraendert(const Sandbox& sandbox, const Sandbox::Bestand& vorher)
@@ -99,10 +93,7 @@ protected:
     void Pruefen(const std::vector<std::string>& jpg_dateien, const std::vector<std::string>& raw_dateien,
                  bool jpg_modus, const std::string& meldung)
     {
-        for (const std::string& n : jpg_dateien)
-            sandbox.Datei("JPG/" + n);
-        for (const std::string& n : raw_dateien)
-            sandbox.Datei("RAW/" + n);
+        Dateien_Anlegen(sandbox, jpg_dateien, raw_dateien);
         if (jpg_modus)
             Klick("RadioButton_JPG");
         Verzeichnis_Waehlen("Button_JPG", jpg);
@@ -154,10 +145,8 @@ TEST_F(Waechter, MacTwinsDoNotHideAWrongJpgDirectory)
 // nothing of a correctly paired card is to be deleted.
 TEST_F(Waechter, TwinsOfAMatchingCardAreNothingToDelete)
 {
-    for (const std::string& n : Nummeriert("DSC_", 1, 6, ".JPG"))
-        sandbox.Datei("JPG/" + n);
-    for (const std::string& n : Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")))
-        sandbox.Datei("RAW/" + n);
+    Dateien_Anlegen(sandbox, Nummeriert("DSC_", 1, 6, ".JPG"),
+                    Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")));
     Beide_Waehlen();
     EXPECT_EQ(Text("Label_RAWZahl"), "12");
     EXPECT_EQ(Text("Label_Loeschen"), "Es sind keine Dateien zu löschen");
@@ -189,14 +178,11 @@ protected:
 // window does not take the new directory for the one the user was shown.
 TEST_F(Austausch, DirectorySwappedUnderTheSamePathLosesNothing)
 {
-    for (int i = 1; i <= 6; ++i)
-        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR2");
-    for (int i = 1; i <= 5; ++i)
-        sandbox.Datei("JPG/IMG_" + std::to_string(i) + ".JPG");
+    Paare_Anlegen(sandbox, 5, 1);
     Beide_Waehlen();
     ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
     ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
-    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_6.CR2")});
+    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_1006.CR3")});
     const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
 
     Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
@@ -209,17 +195,14 @@ TEST_F(Austausch, DirectorySwappedUnderTheSamePathLosesNothing)
 // button: it is not the picture the user was shown, so it stays.
 TEST_F(Austausch, ListedNameHoldingAnotherFileStays)
 {
-    for (int i = 1; i <= 6; ++i)
-        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR2", "Bild " + std::to_string(i));
-    for (int i = 1; i <= 5; ++i)
-        sandbox.Datei("JPG/IMG_" + std::to_string(i) + ".jpg");
+    Paare_Anlegen(sandbox, 5, 1);
     Beide_Waehlen();
     ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
-    ASSERT_EQ(std::rename(sandbox.Pfad("RAW/IMG_1.CR2").c_str(), sandbox.Pfad("RAW/IMG_6.CR2").c_str()), 0);
+    ASSERT_EQ(std::rename(sandbox.Pfad("RAW/IMG_1001.CR3").c_str(), sandbox.Pfad("RAW/IMG_1006.CR3").c_str()), 0);
     const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
 
     Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
-    EXPECT_EQ(Lesen(sandbox.Pfad("RAW/IMG_6.CR2")), "Bild 1");
+    EXPECT_EQ(ReadFile(sandbox.Pfad("RAW/IMG_1006.CR3")), "RAW/IMG_1001.CR3");
     EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
     Entschaerft_Pruefen();
     EXPECT_EQ(Text("Label_RAWZahl"), "5");
@@ -230,16 +213,11 @@ TEST_F(Austausch, ListedNameHoldingAnotherFileStays)
 // nothing until the user chooses the directory again.
 TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
 {
-    for (int i = 1; i <= 6; ++i)
-        sandbox.Datei("RAW/IMG_000" + std::to_string(i) + ".CR2");
-    for (int i = 1; i <= 5; ++i)
-        sandbox.Datei("JPG/IMG_000" + std::to_string(i) + ".JPG");
+    Paare_Anlegen(sandbox, 5, 1);
     ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
-    ASSERT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_0006.CR2"});
+    ASSERT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_1006.CR3"});
     ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
-    sandbox.Anlegen(Verz("RAW"));
-    for (const char* n : {"IMG_0001", "IMG_0002", "IMG_0003", "IMG_0004", "IMG_0006"})
-        sandbox.Datei("RAW/" + std::string(n) + ".CR2");
+    Dateien_Anlegen(sandbox, {}, Plus(Nummeriert("IMG_", 1001, 1004, ".CR3"), {"IMG_1006.CR3"}));
 
     ASSERT_TRUE(Warten_Bis([&] { return Text("Label_Loeschen") == "Verzeichnis ersetzt, bitte neu wählen."; },
                            "the poll noticing the new directory", 5));
@@ -253,7 +231,7 @@ TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
     EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
 
     // A running poll would count the new directory again.
-    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_0001.CR2").c_str()), 0);
+    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_1001.CR3").c_str()), 0);
     Laufen_Lassen(2.5);
     EXPECT_EQ(Text("Label_RAWZahl"), "5");
     EXPECT_EQ(Text("Label_Loeschen"), "Verzeichnis ersetzt, bitte neu wählen.");
@@ -266,14 +244,12 @@ TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
     EXPECT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
     EXPECT_TRUE(Aktiv("Button_Loesch"));
     ASSERT_TRUE(Liste_Zeigen());
-    EXPECT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_0006.CR2"});
+    EXPECT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_1006.CR3"});
 
     // A replacement holding more files than the listed directory: no count
     // drops, the poll has to see that the directory is another one.
     ASSERT_EQ(std::rename(raw.c_str(), (raw + ".zwei").c_str()), 0);
-    sandbox.Anlegen(Verz("RAW"));
-    for (int i = 1; i <= 6; ++i)
-        sandbox.Datei("RAW/IMG_000" + std::to_string(i) + ".CR2");
+    Dateien_Anlegen(sandbox, {}, Nummeriert("IMG_", 1001, 1006, ".CR3"));
     ASSERT_TRUE(Warten_Bis([&] { return Text("Label_Loeschen") == "Verzeichnis ersetzt, bitte neu wählen."; },
                            "the poll noticing the second new directory", 5));
     Entschaerft_Pruefen();
@@ -282,7 +258,7 @@ TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
 
 TEST_F(Form1Test, AfterAPartialFailureTheShownListIsWhatTheButtonDeletes)
 {
-    Paar_Anlegen(7, 3);
+    Paare_Anlegen(sandbox, 7, 3);
     ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
     ASSERT_EQ(Zeilen(), (std::vector<std::string>{raw + "/IMG_1008.CR3", raw + "/IMG_1009.CR3", raw + "/IMG_1010.CR3"}));
     ASSERT_EQ(unlink(sandbox.Pfad("JPG/IMG_1001.JPG").c_str()), 0);
@@ -304,10 +280,8 @@ TEST_F(Form1Test, AfterAPartialFailureTheShownListIsWhatTheButtonDeletes)
 
 TEST_F(Form1Test, PartnersHoldUnderTurkishRulesAndAMissingLocale)
 {
-    for (const char* name : {"img_1.jpg", "img_2.jpg", "IMG_3.JPG", "bild_ä1.jpg"})
-        sandbox.Datei("JPG/" + std::string(name));
-    for (const char* name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2", "IMG_4.CR2", "BILD_Ä1.CR2"})
-        sandbox.Datei("RAW/" + std::string(name));
+    Dateien_Anlegen(sandbox, {"img_1.jpg", "img_2.jpg", "IMG_3.JPG", "bild_ä1.jpg"},
+                    {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2", "IMG_4.CR2", "BILD_Ä1.CR2"});
     for (const char* locale : {"tr_TR.UTF-8", "C"}) {
         SCOPED_TRACE(locale);
         const Gebietsschema gs(locale);
@@ -323,12 +297,11 @@ TEST_F(Form1Test, PartnersHoldUnderTurkishRulesAndAMissingLocale)
 // against a desktop's decomposed one, ß against its capital and against SS.
 TEST_F(Form1Test, NamesThatReadTheSameArePartners)
 {
-    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "Caf\xc3\xa9_1.jpg", "Stra\xc3\x9f" "e_1.jpg",
-                             "Stra\xc3\x9f" "e_2.jpg"})
-        sandbox.Datei("JPG/" + std::string(name));
-    for (const char* name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2", "Cafe\xcc\x81_1.CR2", "STRA\xe1\xba\x9e" "E_1.CR2",
-                             "STRASSE_2.CR2"})
-        sandbox.Datei("RAW/" + std::string(name));
+    Dateien_Anlegen(sandbox,
+                    {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "Caf\xc3\xa9_1.jpg", "Stra\xc3\x9f" "e_1.jpg",
+                     "Stra\xc3\x9f" "e_2.jpg"},
+                    {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2", "Cafe\xcc\x81_1.CR2", "STRA\xe1\xba\x9e" "E_1.CR2",
+                     "STRASSE_2.CR2"});
     for (const char* locale : {"de_DE.UTF-8", "C.UTF-8"}) {
         SCOPED_TRACE(locale);
         const Gebietsschema gs(locale);
@@ -348,10 +321,7 @@ TEST_F(Form1Test, NamesThatReadTheSameArePartners)
 // the JPG out of the count, not away from its raw file.
 TEST_F(Form1Test, AJpgHiddenByTheDigitFilterStillProtectsItsRawFile)
 {
-    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg", "Urlaub.jpg"})
-        sandbox.Datei("JPG/" + std::string(name));
-    for (const char* name : {"IMG_1.CR2", "IMG_2.CR2", "Urlaub.CR2", "IMG_9.CR2"})
-        sandbox.Datei("RAW/" + std::string(name));
+    Dateien_Anlegen(sandbox, {"IMG_1.jpg", "IMG_2.jpg", "Urlaub.jpg"}, {"IMG_1.CR2", "IMG_2.CR2", "Urlaub.CR2", "IMG_9.CR2"});
     ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
     EXPECT_EQ(Text("Label_JPGZahl"), "2");
     EXPECT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_9.CR2"});

@@ -1,3 +1,5 @@
+#include "FakeOpen.h"
+#include "FileContents.h"
 #include "Sandbox.h"
 #include "Viewer.h"
 
@@ -5,24 +7,10 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace {
-
-void Skript(Sandbox& s, const std::string& pfad, const std::string& rumpf)
-{
-    s.Datei(pfad, "#!/bin/sh\n" + rumpf + "\n");
-    s.Rechte(pfad, 0755);
-}
-
-std::string Lesen(const std::string& pfad)
-{
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
-}
 
 // RunViewer blocks by design; a hang must fail the test, not the suite.
 bool RunViewerWithDeadline(const std::string& viewer, const std::string& datei)
@@ -41,9 +29,8 @@ TEST(FindViewer, TakesTheFirstExecutableOpenOfAbsoluteSearchPathEntries)
 {
     Sandbox s;
     s.Anlegen({Verz("leer"), Verz("a"), Verz("b"), Verz("privat"), Verz("nicht_ausfuehrbar"), Verz("verz/open")});
-    Skript(s, "a/open", "exit 0");
-    Skript(s, "b/open", "exit 0");
-    Skript(s, "privat/open", "exit 0");
+    for (const char* pfad : {"a/open", "b/open", "privat/open"})
+        s.Programm(pfad, "#!/bin/sh\nexit 0\n");
     s.Datei("nicht_ausfuehrbar/open", "#!/bin/sh\n");
     const std::string a = s.Pfad("a");
     const std::string b = s.Pfad("b");
@@ -78,16 +65,14 @@ TEST(FindViewer, TakesTheFirstExecutableOpenOfAbsoluteSearchPathEntries)
 TEST(RunViewer, PassesThePathAsItsOnlyArgumentWithStdinFromDevNull)
 {
     Sandbox s;
-    const std::string protokoll = s.Pfad("protokoll");
-    Skript(s, "open", "printf '%s\\n' \"$#\" > '" + protokoll + "'\n"
-                      "printf '%s' \"$1\" >> '" + protokoll + "'\n"
-                      "readlink /proc/self/fd/0 > '" + protokoll + ".stdin'");
+    const FakeOpen fake_open(s, "bin");
+    std::vector<FakeOpen::Call> erwartet;
     for (const std::string name : {"Tom's Bild 1.CR3", "a\"b $(x) `y` ;*.CR3", "nicht-utf8-\xff\xfe.CR3"}) {
         SCOPED_TRACE(name);
         const std::string datei = s.Pfad(name);
-        EXPECT_TRUE(RunViewerWithDeadline(s.Pfad("open"), datei));
-        EXPECT_EQ(Lesen(protokoll), "1\n" + datei);
-        EXPECT_EQ(Lesen(protokoll + ".stdin"), "/dev/null\n");
+        EXPECT_TRUE(RunViewerWithDeadline(fake_open.Program(), datei));
+        erwartet.push_back({{datei}, "/dev/null"});
+        EXPECT_EQ(fake_open.Calls(), erwartet);
     }
 }
 
@@ -95,8 +80,8 @@ TEST(RunViewer, TalkativeChildNeverBlocks)
 {
     Sandbox s;
     // Far more than a pipe holds, on both streams, interleaved.
-    Skript(s, "open", "i=0; while [ $i -lt 64 ]; do head -c 65536 /dev/zero; head -c 65536 /dev/zero >&2; "
-                      "i=$((i+1)); done");
+    s.Programm("open", "#!/bin/sh\ni=0; while [ $i -lt 64 ]; do head -c 65536 /dev/zero; head -c 65536 /dev/zero >&2; "
+                       "i=$((i+1)); done\n");
     EXPECT_TRUE(RunViewerWithDeadline(s.Pfad("open"), "/x.CR3"));
 }
 
@@ -107,9 +92,9 @@ TEST(RunViewer, ReturnsWhenTheLauncherExitsEvenIfItsViewerKeepsThePipes)
 {
     Sandbox s;
     const std::string pid_datei = s.Pfad("viewer.pid");
-    Skript(s, "open", "sleep 60 & echo $! > '" + pid_datei + "'");
+    s.Programm("open", "#!/bin/sh\nsleep 60 & echo $! > '" + pid_datei + "'\n");
     EXPECT_TRUE(RunViewerWithDeadline(s.Pfad("open"), "/x.CR3"));
-    const std::string pid = Lesen(pid_datei);
+    const std::string pid = ReadFile(pid_datei);
     ASSERT_FALSE(pid.empty());
     kill(std::stoi(pid), SIGTERM);
 }

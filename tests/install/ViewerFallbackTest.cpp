@@ -6,6 +6,8 @@
 // user's viewer would; xdg-open and the user's `open` are fakes.  Every fake
 // and the viewer record what they receive.  How FindViewer searches PATH is
 // tested with the window's own tests.
+#include "EnvironmentGuard.h"
+#include "FileContents.h"
 #include "Sandbox.h"
 #include "Viewer.h"
 
@@ -18,8 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -48,33 +48,6 @@ std::vector<Record> OneCall(const char* program, const std::string& file)
     return {Record{program, file}};
 }
 
-// Sets environment variables for one test and restores them afterwards.
-class Environment {
-public:
-    ~Environment()
-    {
-        for (const auto& [name, value] : saved_)
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-    }
-    void Set(const std::string& name, const std::optional<std::string>& value)
-    {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
 class ViewerFallback : public ::testing::Test {
 protected:
     ViewerFallback()
@@ -82,11 +55,10 @@ protected:
         box.Anlegen({Verz("user"), Verz("desktop"), Verz("gio"), Verz("none"), Verz("private"), Verz("records"),
                      Verz("fotos"), Verz("viewer"), Verz("data"), Verz("data/applications"), Verz("config"),
                      Verz("empty")});
-        Executable("user/open", Recorder);
-        Executable("desktop/xdg-open", Recorder);
-        Executable("viewer/show", Recorder);
-        std::ifstream launcher(RJL_LAUNCHER, std::ios::binary);
-        Executable("private/open", std::string(std::istreambuf_iterator<char>(launcher), {}));
+        box.Programm("user/open", Recorder);
+        box.Programm("desktop/xdg-open", Recorder);
+        box.Programm("viewer/show", Recorder);
+        box.Programm("private/open", ReadFile(RJL_LAUNCHER));
 
         // A directory on PATH with gio and nothing else, so neither xdg-open
         // nor a system `open` can stand in for it.
@@ -115,12 +87,6 @@ protected:
         env.Set("RJL_RECORDS", box.Pfad("records"));
         env.Set("RJL_HOLD", box.Pfad("hold"));
         env.Set("PATH", std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
-    }
-
-    void Executable(const std::string& relative, const std::string& text)
-    {
-        box.Datei(relative, text);
-        box.Rechte(relative, 0755);
     }
 
     // Viewers started from now on stay open until Release.
@@ -197,7 +163,7 @@ protected:
     }
 
     Sandbox box;
-    Environment env;
+    EnvironmentGuard env;
 };
 
 struct Name {
@@ -290,7 +256,7 @@ TEST_F(ViewerFallback, WithoutGioTheStatusIsXdgOpensUnlessItKeepsTheViewerInTheF
     for (const Case& c : cases) {
         std::filesystem::remove(box.Pfad("desktop/xdg-open"));
         if (c.xdg_open != nullptr)
-            Executable("desktop/xdg-open", c.xdg_open);
+            box.Programm("desktop/xdg-open", c.xdg_open);
         Hold();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(LauncherStatus(box.Pfad("desktop"), "/fotos/IMG_0815.jpg"), c.expected) << c.name;

@@ -4,21 +4,22 @@
 // with its result box, then the window closed. The check itself happens when
 // the process ends; this test only has to reach every handler.
 
+#include "Dateinamen.h"
+#include "EnvironmentGuard.h"
+#include "FakeOpen.h"
 #include "Form1Fixture.h"
 
-#include <cstdlib>
 #include <string>
 
 TEST_F(Form1Test, WholeSessionForTheLeakChecker)
 {
-    Paar_Anlegen(6, 2, 1);
-    sandbox.Anlegen({Verz("bin"), Verz("fremd")});
-    sandbox.Datei("bin/open", "#!/bin/sh\ntouch '" + sandbox.Pfad("open.ran") + "'\n");
-    sandbox.Rechte("bin/open", 0755);
-    for (int i = 0; i < 4; ++i)
-        sandbox.Datei("fremd/DSC_" + std::to_string(i) + ".CR3");
-    const std::string alter_path = getenv("PATH");
-    setenv("PATH", (sandbox.Pfad("bin") + ":" + alter_path).c_str(), 1);
+    Paare_Anlegen(sandbox, 6, 2, 1);
+    const FakeOpen fake_open(sandbox, "bin");
+    EnvironmentGuard umgebung;
+    umgebung.PrependToPath(fake_open.Directory());
+    sandbox.Anlegen(Verz("fremd"));
+    for (const std::string& name : Nummeriert("DSC_", 0, 3, ".CR3"))
+        sandbox.Datei("fremd/" + name);
 
     Verzeichnis_Waehlen("Button_JPG", jpg);
     Verzeichnis_Waehlen("Button_RAW", raw);
@@ -40,7 +41,7 @@ TEST_F(Form1Test, WholeSessionForTheLeakChecker)
     int y = 0;
     gtk_tree_view_convert_bin_window_to_widget_coords(Liste(), zelle.x + 20, zelle.y + zelle.height / 2, &x, &y);
     Doppelklicken(GTK_WIDGET(Liste()), x, y);
-    ASSERT_TRUE(Warten_Bis([&] { return sandbox.Existiert("open.ran"); }, "open started"));
+    ASSERT_TRUE(Warten_Bis([&] { return !fake_open.Calls().empty(); }, "open started"));
 
     std::string titel;
     std::string text;
@@ -55,5 +56,4 @@ TEST_F(Form1Test, WholeSessionForTheLeakChecker)
     Klick("Button_RAW");
     ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the guard's box", 30));
     EXPECT_EQ(titel, "Fehler");
-    setenv("PATH", alter_path.c_str(), 1);
 }

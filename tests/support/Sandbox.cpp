@@ -112,6 +112,13 @@ void Sandbox::Datei(const std::string& relativ, const std::string& inhalt)
         Fehler("write", p);
 }
 
+void Sandbox::Programm(const std::string& relativ, const std::string& inhalt)
+{
+    Anlegen(::Datei(relativ));
+    Datei(relativ, inhalt);
+    Rechte(relativ, 0755);
+}
+
 void Sandbox::Rechte(const std::string& relativ, mode_t modus)
 {
     if (chmod(Pfad(relativ).c_str(), modus) != 0)

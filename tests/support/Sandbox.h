@@ -46,6 +46,8 @@ public:
     void Anlegen(const Eintrag& eintrag);
     // Creates or overwrites a regular file; never writes through a link.
     void Datei(const std::string& relativ, const std::string& inhalt = "x");
+    // Creates or overwrites an executable file, its directories on demand.
+    void Programm(const std::string& relativ, const std::string& inhalt);
     void Rechte(const std::string& relativ, mode_t modus);
     bool Existiert(const std::string& relativ) const;   // without following links
 

@@ -4,6 +4,7 @@
 // $(...) and backticks, and run what follows ';', '|' or '&&'; each of those
 // would leave a marker file in the working directory.
 
+#include "FakeOpen.h"
 #include "Sandbox.h"
 #include "Viewer.h"
 
@@ -11,22 +12,12 @@
 
 #include <chrono>
 #include <dirent.h>
-#include <fcntl.h>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Entries(const std::string& dir)
 {
@@ -54,25 +45,16 @@ class HostileViewerPath : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        bin_ = sandbox_.Wurzel() + "/bin";
-        work_ = sandbox_.Wurzel() + "/work";
-        ASSERT_EQ(mkdir(bin_.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(work_.c_str(), 0755), 0);
-        // Records each start (one byte per start) and the arguments of the
-        // last one, each followed by a NUL, so any byte of a path survives.
-        const std::string open = bin_ + "/open";
-        std::ofstream(open) << "#!/bin/sh\n"
-                               "printf x >> '" << sandbox_.Wurzel() << "/starts'\n"
-                               "printf '%s\\0' \"$@\" > '" << sandbox_.Wurzel() << "/args'\n";
-        ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+        sandbox_.Anlegen(Verz("work"));
         ASSERT_TRUE(getcwd(old_cwd_, sizeof old_cwd_) != nullptr);
         ASSERT_EQ(chdir(work_.c_str()), 0);
     }
     void TearDown() override { ASSERT_EQ(chdir(old_cwd_), 0); }
 
     Sandbox sandbox_;
-    std::string bin_;
-    std::string work_;
+    const FakeOpen open_{sandbox_, "bin"};
+    const std::string bin_ = open_.Directory();
+    const std::string work_ = sandbox_.Pfad("work");
     char old_cwd_[4096] = {};
 };
 
@@ -86,8 +68,8 @@ TEST_P(HostileViewerPath, OpenGetsExactlyThePathAndNothingElseRuns)
     ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the viewer launch hangs";
     EXPECT_TRUE(run.get());
 
-    EXPECT_EQ(Read(sandbox_.Wurzel() + "/starts"), "x") << "open must be started exactly once";
-    EXPECT_EQ(Read(sandbox_.Wurzel() + "/args"), path + std::string(1, '\0'));
+    EXPECT_EQ(open_.Calls(), (std::vector<FakeOpen::Call>{{{path}, "/dev/null"}}))
+        << "open must be started exactly once, with the path as its one argument";
     EXPECT_TRUE(Entries(work_).empty()) << "something else ran in the working directory";
 }
 

@@ -49,14 +49,11 @@ TEST_F(Form1Test, ScalesEverythingButThePositionAt144Dpi)
 // directory replaced between listing and deleting.
 TEST_F(Form1Test, DisarmedSentenceEndsBeforeButtonAnzeigenAt144Dpi)
 {
-    for (const char* name : {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2"})
-        sandbox.Datei("RAW/" + std::string(name));
-    for (const char* name : {"IMG_1.JPG", "IMG_2.JPG"})
-        sandbox.Datei("JPG/" + std::string(name));
+    Paare_Anlegen(sandbox, 2, 1);
     Beide_Waehlen();
     ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
     ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
-    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_3.CR2")});
+    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_1003.CR3")});
 
     std::string titel, text;
     Meldung_Bestaetigen(&titel, &text);

@@ -1,6 +1,5 @@
 #include "Dateinamen.h"
 #include "Paar.h"
-#include "Texte.h"
 
 #include <gmock/gmock.h>
 #include <ostream>
@@ -36,7 +35,7 @@ class Vergleichen : public Paar, public ::testing::WithParamInterface<Auswertung
 TEST_P(Vergleichen, HintGuardAndDeleteList)
 {
     const Auswertung& f = GetParam();
-    Dateien(f.jpg, f.raw);
+    Dateien_Anlegen(sandbox, f.jpg, f.raw);
     zustand->Modus_RAW = f.modus_raw;
     Beide_Waehlen();
 
@@ -154,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Paar, OnlyJpgChosenAsksForTheOtherDirectory)
 {
-    Dateien({"IMG_1.jpg"}, {});
+    Dateien_Anlegen(sandbox, {"IMG_1.jpg"}, {});
     zustand->Verzeichnis_Gewaehlt(Seite::JPG, Jpg());
     EXPECT_EQ(Text(S::Label_JPG), Jpg() + "/");
     EXPECT_EQ(Text(S::Label_JPGZahl), "1");
@@ -169,8 +168,8 @@ TEST_F(Paar, OnlyJpgChosenAsksForTheOtherDirectory)
 
 TEST_F(Paar, WithinACandidateFilesKeepDirectoryOrder)
 {
-    Dateien(Nummeriert("IMG_", 1, 8, ".jpg"),
-            Plus(Nummeriert("IMG_", 1, 8, ".CR3"), {"X_1.DNG", "X_1.CR2", "X_1.NEF"}));
+    Dateien_Anlegen(sandbox, Nummeriert("IMG_", 1, 8, ".jpg"),
+                    Plus(Nummeriert("IMG_", 1, 8, ".CR3"), {"X_1.DNG", "X_1.CR2", "X_1.NEF"}));
     Beide_Waehlen();
     std::vector<std::string> erwartet;
     for (std::size_t i = 0; i < zustand->Liste_RAW.Count(); ++i)
@@ -181,8 +180,8 @@ TEST_F(Paar, WithinACandidateFilesKeepDirectoryOrder)
 
 TEST_F(Paar, TwoOrphanedFilesOfOnePictureAreOneCandidateListedOnceEach)
 {
-    Dateien(Nummeriert("IMG_", 2, 5, ".JPG"),
-            {"IMG_2.CR3", "IMG_3.CR3", "IMG_4.CR3", "IMG_5.CR3", "IMG_1.CR2", "IMG_1.DNG"});
+    Dateien_Anlegen(sandbox, Nummeriert("IMG_", 2, 5, ".JPG"),
+                    {"IMG_2.CR3", "IMG_3.CR3", "IMG_4.CR3", "IMG_5.CR3", "IMG_1.CR2", "IMG_1.DNG"});
     Beide_Waehlen();
     EXPECT_THAT(zustand->Kandidaten.ToVector(), ElementsAre("IMG_1"));
     EXPECT_THAT(Loeschliste(), ::testing::UnorderedElementsAre(R("IMG_1.CR2"), R("IMG_1.DNG")));
@@ -196,7 +195,7 @@ TEST_F(Paar, TwoOrphanedFilesOfOnePictureAreOneCandidateListedOnceEach)
 // An evaluation that stops early drops the list it had armed before.
 TEST_F(Paar, GuardDropsTheListOfAnEarlierPair)
 {
-    Dateien(Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
+    Dateien_Anlegen(sandbox, Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
     sandbox.Anlegen(Verz("andere"));
     for (const auto& n : Nummeriert("DSC_", 1, 4, ".ARW"))
         sandbox.Datei("andere/" + n);
@@ -210,7 +209,7 @@ TEST_F(Paar, GuardDropsTheListOfAnEarlierPair)
 
 TEST_F(Paar, EmptySideDropsTheListOfAnEarlierPair)
 {
-    Dateien(Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
+    Dateien_Anlegen(sandbox, Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
     sandbox.Anlegen(Verz("leer"));
     Beide_Waehlen();
     ASSERT_EQ(zustand->Zahl_Loesch, 1);
@@ -222,7 +221,7 @@ TEST_F(Paar, EmptySideDropsTheListOfAnEarlierPair)
 
 TEST_F(Paar, CancelKeepsDirectoryListAndDeleteButton)
 {
-    Dateien(Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
+    Dateien_Anlegen(sandbox, Nummeriert("IMG_", 1, 4, ".jpg"), Nummeriert("IMG_", 1, 5, ".CR3"));
     Beide_Waehlen();
     zustand->Auswahl_Abgebrochen(Seite::JPG);
     EXPECT_EQ(Text(S::Label_JPGZahl), "---");
@@ -236,7 +235,8 @@ TEST_F(Paar, CancelKeepsDirectoryListAndDeleteButton)
 
 TEST_F(Paar, ModeSwitchRecomputesForTheOtherSide)
 {
-    Dateien({"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_9.jpg"}, {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "IMG_4.CR3"});
+    Dateien_Anlegen(sandbox, {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_9.jpg"},
+                    {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "IMG_4.CR3"});
     Beide_Waehlen();
     ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_4.CR3")});
     fenster.sichtbar[S::ListBox_Loesch] = true;
@@ -264,7 +264,8 @@ TEST_F(Paar, CheckBoxWithoutJpgFilesShowsNothingToDeleteWithoutSearching)
 // which raw files have a partner.
 TEST_F(Paar, CheckBoxReReadsTheJpgSide)
 {
-    Dateien({"IMG_1.jpg", "IMG_2.jpg", "Urlaub.jpg"}, {"IMG_1.CR2", "IMG_2.CR2", "Urlaub.CR2", "IMG_9.CR2"});
+    Dateien_Anlegen(sandbox, {"IMG_1.jpg", "IMG_2.jpg", "Urlaub.jpg"},
+                    {"IMG_1.CR2", "IMG_2.CR2", "Urlaub.CR2", "IMG_9.CR2"});
     Beide_Waehlen();
     ASSERT_EQ(Text(S::Label_JPGZahl), "2");
     ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_9.CR2")});
@@ -283,7 +284,7 @@ TEST_F(Paar, CheckBoxReReadsTheJpgSide)
 // within their picture.
 TEST_F(Paar, TwoOrphanedFilesOfOnePictureOfFourPass)
 {
-    Dateien({"IMG_1.jpg", "IMG_2.jpg"}, {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "IMG_3.DNG"});
+    Dateien_Anlegen(sandbox, {"IMG_1.jpg", "IMG_2.jpg"}, {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "IMG_3.DNG"});
     Beide_Waehlen();
     EXPECT_THAT(fenster.meldungen, IsEmpty());
     EXPECT_THAT(Loeschliste(), ::testing::UnorderedElementsAre(R("IMG_3.CR3"), R("IMG_3.DNG")));
@@ -294,8 +295,8 @@ TEST_F(Paar, TwoOrphanedFilesOfOnePictureOfFourPass)
 // count stayed, but two orphaned raw files took the place of paired ones.
 TEST_F(Paar, GuardCountsTheFilesAPollListedSinceTheNamesWereBuilt)
 {
-    Dateien({"IMG_1.jpg", "IMG_2.jpg", "X_8.jpg", "X_9.jpg"},
-            {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "X_8.CR3", "X_9.CR3"});
+    Dateien_Anlegen(sandbox, {"IMG_1.jpg", "IMG_2.jpg", "X_8.jpg", "X_9.jpg"},
+                    {"IMG_1.CR3", "IMG_2.CR3", "IMG_3.CR3", "X_8.CR3", "X_9.CR3"});
     Beide_Waehlen();
     ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_3.CR3")});
     std::remove(R("X_8.CR3").c_str());
@@ -314,8 +315,8 @@ TEST_F(Paar, GuardCountsTheFilesAPollListedSinceTheNamesWereBuilt)
 // locale that is missing (plain C): Unicode upper case pairs them too.
 TEST_F(Paar, PartnersHoldInEveryLocale)
 {
-    Dateien({"img_1.jpg", "img_2.jpg", "IMG_3.JPG", "bild_ä1.jpg"},
-            Plus(Nummeriert("IMG_", 1, 4, ".CR2"), {"BILD_Ä1.CR2"}));
+    Dateien_Anlegen(sandbox, {"img_1.jpg", "img_2.jpg", "IMG_3.JPG", "bild_ä1.jpg"},
+                    Plus(Nummeriert("IMG_", 1, 4, ".CR2"), {"BILD_Ä1.CR2"}));
     for (const char* locale : {"tr_TR.UTF-8", "C", "de_DE.UTF-8", "C.UTF-8"}) {
         SCOPED_TRACE(locale);
         Gebietsschema gs(locale);
@@ -359,7 +360,7 @@ TEST_F(Paar, NamesThatReadTheSameArePartners)
         jpg.push_back(paar.jpg);
         raw.push_back(paar.raw);
     }
-    Dateien(jpg, raw);
+    Dateien_Anlegen(sandbox, jpg, raw);
     for (const char* locale : {"de_DE.UTF-8", "C.UTF-8"}) {
         SCOPED_TRACE(locale);
         Gebietsschema gs(locale);
@@ -388,34 +389,12 @@ TEST_F(Paar, NamesThatReadTheSameArePartners)
 // and a name with only ASCII cannot reach a non-ASCII partner by accident.
 TEST_F(Paar, NamesThatOnlyLookAlikeStayOrphans)
 {
-    Dateien(Plus(Nummeriert("IMG_", 1, 6, ".jpg"), {"M\xfcller_1.jpg", "Cafe_1.jpg"}),
-            Plus(Nummeriert("IMG_", 1, 6, ".CR2"), {"M\xc3\xbcller_1.CR2", "Caf\xc3\xa9_1.CR2"}));
+    Dateien_Anlegen(sandbox, Plus(Nummeriert("IMG_", 1, 6, ".jpg"), {"M\xfcller_1.jpg", "Cafe_1.jpg"}),
+                    Plus(Nummeriert("IMG_", 1, 6, ".CR2"), {"M\xc3\xbcller_1.CR2", "Caf\xc3\xa9_1.CR2"}));
     Gebietsschema gs("de_DE.UTF-8");
     ASSERT_TRUE(gs.Ok());
     Beide_Waehlen();
     EXPECT_THAT(Loeschliste(), ElementsAre(R("Caf\xc3\xa9_1.CR2"), R("M\xc3\xbcller_1.CR2")));
-}
-
-TEST(Texte, SingularAndPlural)
-{
-    struct Fall {
-        int n;
-        Seite seite;
-        std::string satz;
-        std::string knopf;
-    };
-    const Fall faelle[] = {
-        {1, Seite::RAW, "Es ist 1 RAW-Datei zu löschen.", "1 RAW-Datei löschen"},
-        {1, Seite::JPG, "Es ist 1 JPG-Datei zu löschen.", "1 JPG-Datei löschen"},
-        {2, Seite::RAW, "Es sind 2 RAW-Dateien zu löschen.", "2 RAW-Dateien löschen"},
-        {12, Seite::JPG, "Es sind 12 JPG-Dateien zu löschen.", "12 JPG-Dateien löschen"},
-        {100000, Seite::RAW, "Es sind 100000 RAW-Dateien zu löschen.", "100000 RAW-Dateien löschen"},
-    };
-    for (const Fall& f : faelle) {
-        EXPECT_EQ(Texte::Loesch_Satz(f.n, f.seite), f.satz);
-        EXPECT_EQ(Texte::Loesch_Knopf(f.n, f.seite), f.knopf);
-    }
-    EXPECT_EQ(Texte::Loesch_Ergebnis(1, 1), "1 Dateien gelöscht, 1 Fehler");
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "Dateinamen.h"
+#include "FileContents.h"
 #include "Paar.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -19,10 +18,7 @@ class Loeschen : public Paar {
 protected:
     void SetUp() override
     {
-        for (int i = 1; i <= 10; ++i)
-            sandbox.Datei("JPG/IMG_" + std::to_string(i) + ".JPG");
-        for (int i = 1; i <= 13; ++i)
-            sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR3");
+        Paare_Anlegen(sandbox, 10, 3, 0, {.erste = 1});
         Beide_Waehlen();
         ASSERT_EQ(zustand->Zahl_Loesch, 3);
     }
@@ -61,7 +57,7 @@ TEST_F(Loeschen, RemovesALinkAndLeavesItsTarget)
 
 TEST_F(Paar, SwappedCardUnderTheSamePathLosesNothing)
 {
-    Dateien(Nummeriert("IMG_", 1, 5, ".JPG"), Nummeriert("IMG_", 1, 6, ".CR2"));
+    Paare_Anlegen(sandbox, 5, 1, 0, {.erste = 1, .raw = ".CR2"});
     Beide_Waehlen();
     ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_6.CR2")});
     // Listing the old card again while the list is shown changes nothing
@@ -85,17 +81,14 @@ TEST_F(Paar, SwappedCardUnderTheSamePathLosesNothing)
 // another file and disarms; nothing is evaluated, so no guard box appears.
 TEST_F(Paar, ListedNameHoldingAnotherFileStays)
 {
-    Dateien(Nummeriert("IMG_", 1, 5, ".jpg"), {});
-    for (int i = 1; i <= 6; ++i)
-        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR2", "picture " + std::to_string(i));
+    Paare_Anlegen(sandbox, 5, 1, 0, {.erste = 1, .jpg = ".jpg", .raw = ".CR2"});
     Beide_Waehlen();
     ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_6.CR2")});
     ASSERT_EQ(std::rename(R("IMG_1.CR2").c_str(), R("IMG_6.CR2").c_str()), 0);
 
     zustand->Loeschen();
     EXPECT_THAT(fenster.meldungen, ElementsAre(Meldung{"Ergebnis", "0 Dateien gelöscht, 1 Fehler"}));
-    std::ifstream datei(R("IMG_6.CR2"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(datei), {}), "picture 1");
+    EXPECT_EQ(ReadFile(R("IMG_6.CR2")), "RAW/IMG_1.CR2");
     EXPECT_TRUE(zustand->Entschaerft());
     EXPECT_EQ(Text(S::Label_RAWZahl), "5");
     EXPECT_EQ(Text(S::Label_Hinweis), "Gleich viele Dateien in JPG und RAW");
@@ -129,7 +122,7 @@ TEST_F(Loeschen, CheckBoxRebuildWithAListedFileReplacedDisarms)
 // what the armed button would delete next, in the order the window shows.
 TEST_F(Paar, AfterAPartialFailureTheListIsWhatTheButtonDeletes)
 {
-    Dateien(Nummeriert("IMG_", 1001, 1007, ".JPG"), Nummeriert("IMG_", 1001, 1010, ".CR3"));
+    Paare_Anlegen(sandbox, 7, 3);
     Beide_Waehlen();
     ASSERT_EQ(Loeschliste(), (std::vector<std::string>{R("IMG_1008.CR3"), R("IMG_1009.CR3"), R("IMG_1010.CR3")}));
     std::remove(J("IMG_1001.JPG").c_str());
@@ -188,7 +181,7 @@ TEST_F(Loeschen, TimerTickInsideTheResultBoxLeavesAConsistentState)
 
 TEST_F(Paar, DeletingEveryFileOfTheCleanedSideAsksForDirectories)
 {
-    Dateien({"X_1.jpg", "IMG_5.jpg"}, {"IMG_1.CR2", "IMG_1.DNG", "IMG_5.CR2", "IMG_5.DNG"});
+    Dateien_Anlegen(sandbox, {"X_1.jpg", "IMG_5.jpg"}, {"IMG_1.CR2", "IMG_1.DNG", "IMG_5.CR2", "IMG_5.DNG"});
     Beide_Waehlen();
     ASSERT_EQ(zustand->Zahl_Loesch, 2);
     // The paired picture goes elsewhere while the list is shown.
@@ -203,7 +196,7 @@ TEST_F(Paar, DeletingEveryFileOfTheCleanedSideAsksForDirectories)
 
 TEST_F(Paar, ReReadingASideNeverSearchedSearchesNothing)
 {
-    Dateien({"IMG_1.jpg"}, {"IMG_1.CR3"});
+    Dateien_Anlegen(sandbox, {"IMG_1.jpg"}, {"IMG_1.CR3"});
     zustand->Neu_Einlesen(Seite::RAW);
     EXPECT_EQ(Text(S::Label_RAWZahl), "---");
     EXPECT_EQ(zustand->Zahl_RAW, 0);
@@ -240,9 +233,7 @@ TEST_P(Ersetzt, ADirectoryReplacedUnderThePathDisarmsAtTheNextTick)
 {
     const int neue_dateien = GetParam();
     ASSERT_EQ(std::rename(Raw().c_str(), (Raw() + ".alt").c_str()), 0);
-    sandbox.Anlegen(Verz("RAW"));
-    for (int i = 13; i > 13 - neue_dateien; --i)
-        sandbox.Datei("RAW/IMG_" + std::to_string(i) + ".CR3");
+    Dateien_Anlegen(sandbox, {}, Nummeriert("IMG_", 14 - neue_dateien, 13, ".CR3"));
 
     EXPECT_EQ(zustand->Abfragen(), Abfrageergebnis::Verzeichnis_Ersetzt);
     EXPECT_TRUE(zustand->Entschaerft());
@@ -254,9 +245,9 @@ TEST_P(Ersetzt, ADirectoryReplacedUnderThePathDisarmsAtTheNextTick)
 
     zustand->Loeschen();
     EXPECT_EQ(fenster.meldungen.back().text, "0 Dateien gelöscht, 0 Fehler");
-    for (int i = 11; i <= 13; ++i) {
-        EXPECT_TRUE(sandbox.Existiert("RAW.alt/IMG_" + std::to_string(i) + ".CR3"));
-        EXPECT_TRUE(sandbox.Existiert("RAW/IMG_" + std::to_string(i) + ".CR3"));
+    for (const std::string& name : Nummeriert("IMG_", 11, 13, ".CR3")) {
+        EXPECT_TRUE(sandbox.Existiert("RAW.alt/" + name)) << name;
+        EXPECT_TRUE(sandbox.Existiert("RAW/" + name)) << name;
     }
 }
 

@@ -1,22 +1,10 @@
+#include "Dateinamen.h"
+#include "EnvironmentGuard.h"
+#include "FakeOpen.h"
 #include "Form1Fixture.h"
-#include "PathGuard.h"
 
 #include <X11/keysym.h>
 #include <gdk/gdkkeysyms.h>
-
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
-
-namespace {
-
-std::string Lesen(const std::string& pfad)
-{
-    std::ifstream datei(pfad, std::ios::binary);
-    return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
-}
-
-} // namespace
 
 TEST_F(Form1Test, StartsAsDescribed)
 {
@@ -66,7 +54,7 @@ TEST_F(Form1Test, StartsInItsDesignedState)
 // deleting, the result box.
 TEST_F(Form1Test, TypicalRoadFromChoosingToDeleting)
 {
-    Paar_Anlegen(7, 3);
+    Paare_Anlegen(sandbox, 7, 3);
 
     Verzeichnis_Waehlen("Button_JPG", jpg);
     EXPECT_EQ(Text("Label_JPG"), jpg + "/");
@@ -129,17 +117,19 @@ TEST_F(Form1Test, TypicalRoadFromChoosingToDeleting)
     EXPECT_FALSE(Sichtbar("ListBox_Loesch"));
     EXPECT_EQ(Text("Label_Loeschen"), "Es sind keine Dateien zu löschen");
     EXPECT_EQ(Text("Label_RAWZahl"), "7");
-    for (int i = 1001; i <= 1010; ++i)
-        EXPECT_EQ(sandbox.Existiert("RAW/IMG_" + std::to_string(i) + ".CR3"), i <= 1007) << i;
-    for (int i = 1001; i <= 1007; ++i)
-        EXPECT_TRUE(sandbox.Existiert("JPG/IMG_" + std::to_string(i) + ".JPG")) << i;
+    for (const std::string& name : Nummeriert("IMG_", 1001, 1007, ".CR3"))
+        EXPECT_TRUE(sandbox.Existiert("RAW/" + name)) << name;
+    for (const std::string& name : Nummeriert("IMG_", 1008, 1010, ".CR3"))
+        EXPECT_FALSE(sandbox.Existiert("RAW/" + name)) << name;
+    for (const std::string& name : Nummeriert("IMG_", 1001, 1007, ".JPG"))
+        EXPECT_TRUE(sandbox.Existiert("JPG/" + name)) << name;
 }
 
 // Cancelling the chooser after a pairing changes the count label and the
 // sentence only, whichever way it is cancelled.
 TEST_F(Form1Test, CancellingTheChooserAfterAPairingKeepsTheDirectoryAndTheDeleteButton)
 {
-    Paar_Anlegen(7, 3);
+    Paare_Anlegen(sandbox, 7, 3);
     Beide_Waehlen();
     ASSERT_EQ(Text("Button_Loesch"), "3 RAW-Dateien löschen");
 
@@ -181,7 +171,7 @@ TEST_F(Form1Test, CancellingTheChooserAfterAPairingKeepsTheDirectoryAndTheDelete
 
 TEST_F(Form1Test, ModeSwitchEvaluatesTheOtherSideAndClickingTheCheckedButtonRunsNothing)
 {
-    Paar_Anlegen(7, 3, 1);
+    Paare_Anlegen(sandbox, 7, 3, 1);
     Beide_Waehlen();
     ASSERT_EQ(Text("Label_Loeschen"), "Es sind 3 RAW-Dateien zu löschen.");
     ASSERT_TRUE(Liste_Zeigen());
@@ -204,7 +194,7 @@ TEST_F(Form1Test, ModeSwitchEvaluatesTheOtherSideAndClickingTheCheckedButtonRuns
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(W("RadioButton_RAW"))));
 
     ASSERT_TRUE(Liste_Zeigen());
-    EXPECT_EQ(Zeilen(), (std::vector<std::string>{jpg + "/IMG_2001.JPG"}));
+    EXPECT_EQ(Zeilen(), (std::vector<std::string>{jpg + "/IMG_1011.JPG"}));
     Klick("RadioButton_JPG");
     Klick("RadioButton_RAW");
     ASSERT_TRUE(Warten_Bis([&] { return Text("Label_Loeschen") == "Es sind 3 RAW-Dateien zu löschen."; }, "RAW mode"));
@@ -213,7 +203,7 @@ TEST_F(Form1Test, ModeSwitchEvaluatesTheOtherSideAndClickingTheCheckedButtonRuns
 
 TEST_F(Form1Test, DigitFilterCheckBoxWithAndWithoutAJpgDirectory)
 {
-    Paar_Anlegen(4, 1);
+    Paare_Anlegen(sandbox, 4, 1);
     sandbox.Datei("JPG/IMG_1001a.JPG");
 
     // No JPG directory yet: no search, the nothing-to-delete state.
@@ -241,7 +231,7 @@ TEST_F(Form1Test, DigitFilterCheckBoxWithAndWithoutAJpgDirectory)
 // delete button.
 TEST_F(Form1Test, PlausibilityGuardWarnsAndDisarms)
 {
-    Paar_Anlegen(4, 6);
+    Paare_Anlegen(sandbox, 4, 6);
     Verzeichnis_Waehlen("Button_JPG", jpg);
     std::string titel;
     std::string text;
@@ -268,7 +258,7 @@ TEST_F(Form1Test, PlausibilityGuardWarnsAndDisarms)
 // list, and when the last one goes it hides the list and stops.
 TEST_F(Form1Test, PollFollowsFilesRemovedFromOutsideAndStopsWhenNoneIsLeft)
 {
-    Paar_Anlegen(7, 3);
+    Paare_Anlegen(sandbox, 7, 3);
     ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
 
     ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_1009.CR3").c_str()), 0);
@@ -292,7 +282,7 @@ TEST_F(Form1Test, PollFollowsFilesRemovedFromOutsideAndStopsWhenNoneIsLeft)
 // open shows up in the counts before it closes.
 TEST_F(Form1Test, TimerTicksWhileTheChooserIsOpen)
 {
-    Paar_Anlegen(7, 3);
+    Paare_Anlegen(sandbox, 7, 3);
     ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
 
     bool entfernt = false;
@@ -318,7 +308,7 @@ TEST_F(Form1Test, TimerTicksWhileTheChooserIsOpen)
 // button, which it clicks; Escape does nothing.
 TEST_F(Form1Test, KeyboardReturnEscapeAndAccessKey)
 {
-    Paar_Anlegen(7, 3);
+    Paare_Anlegen(sandbox, 7, 3);
     ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
 
     const struct {
@@ -377,14 +367,11 @@ TEST_F(Form1Test, BitBtn1AndTheTitleBarCloseEndTheProgram)
 TEST_F(Form1Test, DoubleClickStartsOpenWithTheRowsPath)
 {
     const std::string name = "Tom's Bild 1\xff.CR3";
-    Paar_Anlegen(7, 2);
+    Paare_Anlegen(sandbox, 7, 2);
     sandbox.Datei("RAW/" + name);
-    sandbox.Anlegen({Verz("bin")});
-    const std::string protokoll = sandbox.Pfad("open.args");
-    // One record per start: the argument count, then the first argument.
-    sandbox.Datei("bin/open", "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" >> '" + protokoll + "'\n");
-    sandbox.Rechte("bin/open", 0755);
-    PathGuard path(PathGuard::Prepended(sandbox.Pfad("bin")));
+    const FakeOpen fake_open(sandbox, "bin");
+    EnvironmentGuard umgebung;
+    umgebung.PrependToPath(fake_open.Directory());
 
     ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
     const std::vector<std::string> pfade = Zeilen(1);
@@ -407,15 +394,14 @@ TEST_F(Form1Test, DoubleClickStartsOpenWithTheRowsPath)
     GtkAllocation flaeche;
     gtk_widget_get_allocation(GTK_WIDGET(Liste()), &flaeche);
     Doppelklicken(GTK_WIDGET(Liste()), 20, flaeche.height - 8);
-    EXPECT_FALSE(sandbox.Existiert("open.args"));
+    EXPECT_TRUE(fake_open.Calls().empty());
     Doppelklicken(GTK_WIDGET(Liste()), bx, by);
-    EXPECT_EQ(Lesen(protokoll), "1\n" + raw + "/" + name + "\n");
+    EXPECT_EQ(fake_open.Calls(), (std::vector<FakeOpen::Call>{{{raw + "/" + name}, "/dev/null"}}));
 
     // Without any `open` nothing happens, and the window goes on.
-    path.Set(sandbox.Pfad("JPG"));
-    ASSERT_EQ(unlink(protokoll.c_str()), 0);
+    umgebung.Set("PATH", sandbox.Pfad("JPG"));
     Doppelklicken(GTK_WIDGET(Liste()), bx, by);
-    EXPECT_FALSE(sandbox.Existiert("open.args"));
+    EXPECT_EQ(fake_open.Calls().size(), 1u);
     Klick("RadioButton_JPG");
     EXPECT_FALSE(Sichtbar("ListBox_Loesch")) << "the window goes on";
 }
@@ -424,7 +410,7 @@ TEST_F(Form1Test, DoubleClickStartsOpenWithTheRowsPath)
 // directory reached through a link is shown and searched under its target.
 TEST_F(Form1Test, ChosenDirectoryIsPhysical)
 {
-    Paar_Anlegen(2, 0);
+    Paare_Anlegen(sandbox, 2, 0);
     sandbox.Anlegen({Link("zu_jpg", "JPG")});
 
     Verzeichnis_Waehlen("Button_JPG", "/");
