@@ -8,12 +8,16 @@
 //   rjl_bench fresh JPG_DIR RAW_DIR LOCALE     (child of run, or alone: prints
 //                                              peak bytes, path bytes, floor s, eval s)
 //   rjl_bench fill ROWS                        (child of run, needs a display)
+//   rjl_bench processes --program PATH [--script PATH] [--runs K]
+//                       --locales L1,L2 ROOT/N ...   (whole processes)
+//   rjl_bench floor JPG_DIR RAW_DIR            (child of processes)
 //
 // ROOT/N is a directory made by `generate` with N files per side.
 
 #include "ChildOutput.h"
 #include "HeapSetting.h"
 #include "PairGenerator.h"
+#include "ProcessBench.h"
 #include "ResultDump.h"
 #include "Vergleichszustand.h"
 
@@ -391,6 +395,10 @@ int main(int argc, char** argv)
             return RunMain(argc, argv);
         if (mode == "fresh" && argc == 5)
             return FreshMain(argv[2], argv[3], argv[4]);
+        if (mode == "processes")
+            return ProcessMain(argc, argv);
+        if (mode == "floor" && argc == 4)
+            return FloorMain(argv[2], argv[3]);
 #ifdef RJL_BENCH_WITH_WINDOW
         if (mode == "fill" && argc == 3)
             return FillMain(std::atol(argv[2]));

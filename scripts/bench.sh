@@ -2,7 +2,8 @@
 # Builds the benchmarks in Release, generates JPG/RAW directory pairs of
 # 10,000, 100,000 and 1,000,000 files per side in a temporary directory,
 # measures the engine against plain directory reading under C.UTF-8 and
-# de_DE.UTF-8, and prints one table. The trees are removed afterwards, also
+# de_DE.UTF-8, and prints one table; then the dry run and a plain Python
+# script as whole processes. The trees are removed afterwards, also
 # when something fails.
 #
 #   bash scripts/bench.sh                      the full run
@@ -22,7 +23,7 @@ bash scripts/install-deps.sh
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRJL_BUILD_BENCHMARKS=ON \
     -DRJL_BUILD_TESTS=OFF -DRJL_BUILD_WINDOW=ON >/dev/null
-cmake --build "$build_dir" --target rjl_bench
+cmake --build "$build_dir" --target rjl_bench raw-oder-jpg-loeschen
 bench="$build_dir/bench/rjl_bench"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/rjl-bench.XXXXXX")"
@@ -56,3 +57,9 @@ if [ -z "${DISPLAY:-}" ]; then
 else
     "${run[@]}"
 fi
+
+# The dry run as a script starts it, beside a plain Python script doing the
+# same job, both as whole processes against one that only reads the two
+# directories.
+"$bench" processes --program "$build_dir/app/raw-oder-jpg-loeschen" --script bench/probelauf.py \
+    --locales C.UTF-8,de_DE.UTF-8 "${trees[@]}"
