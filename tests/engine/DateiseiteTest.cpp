@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-struct FilterFall {
+struct Filterfall {
     const char* titel;
     std::string verzeichnis;   // relative to the sandbox
     std::string name;
@@ -26,18 +26,18 @@ struct FilterFall {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FilterFall& f, std::ostream* os)
+void PrintTo(const Filterfall& f, std::ostream* os)
 {
     *os << f.titel;
 }
 
-class Ziffernfilter : public ::testing::TestWithParam<FilterFall> {};
+class Ziffernfilter : public ::testing::TestWithParam<Filterfall> {};
 
 // A name the filter drops is set aside, never lost: it still protects its
 // raw file.
 TEST_P(Ziffernfilter, KeepsOnlyPathsWithADigitBeforeAPeriod)
 {
-    const FilterFall& f = GetParam();
+    const Filterfall& f = GetParam();
     Sandbox sandbox;
     sandbox.Anlegen(Datei(f.verzeichnis + "/" + f.name));
     StringList namen;
@@ -50,14 +50,14 @@ TEST_P(Ziffernfilter, KeepsOnlyPathsWithADigitBeforeAPeriod)
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Ziffernfilter,
     ::testing::Values(
-        FilterFall{"CameraName", "JPG", "IMG_1.jpg", Maske_JPG, true, true},
-        FilterFall{"EditedCopy", "JPG", "IMG_1a.jpg", Maske_JPG, true, false},
-        FilterFall{"EditedWithSuffix", "JPG", "IMG_0815-bearbeitet.jpg", Maske_JPG, true, false},
-        FilterFall{"DigitBeforeLaterPeriod", "JPG", "IMG_a.v2.jpg", Maske_JPG, true, true},
-        FilterFall{"DirectoryWithDigitPeriod", "JPG/v1.2", "IMG_1a.jpg", Maske_JPG, true, true},
-        FilterFall{"PeriodRightAfterADirectoryEndingInADigit", "JPG/a1", ".jpg", Maske_JPG, true, false},
-        FilterFall{"FilterOff", "JPG", "IMG_1a.jpg", Maske_JPG, false, true},
-        FilterFall{"UpperCaseJpInMask", "JPG", "a.JPG", "*.JPG", true, false}),
+        Filterfall{"CameraName", "JPG", "IMG_1.jpg", Maske_JPG, true, true},
+        Filterfall{"EditedCopy", "JPG", "IMG_1a.jpg", Maske_JPG, true, false},
+        Filterfall{"EditedWithSuffix", "JPG", "IMG_0815-bearbeitet.jpg", Maske_JPG, true, false},
+        Filterfall{"DigitBeforeLaterPeriod", "JPG", "IMG_a.v2.jpg", Maske_JPG, true, true},
+        Filterfall{"DirectoryWithDigitPeriod", "JPG/v1.2", "IMG_1a.jpg", Maske_JPG, true, true},
+        Filterfall{"PeriodRightAfterADirectoryEndingInADigit", "JPG/a1", ".jpg", Maske_JPG, true, false},
+        Filterfall{"FilterOff", "JPG", "IMG_1a.jpg", Maske_JPG, false, true},
+        Filterfall{"UpperCaseJpInMask", "JPG", "a.JPG", "*.JPG", true, false}),
     [](const auto& info) { return std::string(info.param.titel); });
 
 

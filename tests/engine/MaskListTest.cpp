@@ -20,9 +20,9 @@ void PrintTo(const Fall& f, std::ostream* os)
     *os << f.titel;
 }
 
-class MaskListFall : public ::testing::TestWithParam<Fall> {};
+class MaskListCase : public ::testing::TestWithParam<Fall> {};
 
-TEST_P(MaskListFall, Matches)
+TEST_P(MaskListCase, Matches)
 {
     const Fall& f = GetParam();
     EXPECT_EQ(MaskList(f.maske).Matches(f.name), f.passt) << "mask '" << f.maske << "' name '" << f.name << "'";
@@ -32,7 +32,7 @@ const std::string jpg(Maske_JPG);
 const std::string raw(Maske_RAW);
 
 INSTANTIATE_TEST_SUITE_P(
-    Masken, MaskListFall,
+    Masken, MaskListCase,
     ::testing::Values(
         Fall{"UpperCaseName", jpg, "IMG_1.JPG", true},
         Fall{"OnlyExtension", jpg, ".jpg", true},

@@ -18,7 +18,7 @@ int Schluesselvergleich(const std::string& a, const std::string& b)
     return (c > 0) - (c < 0);
 }
 
-struct LocaleFall {
+struct LocaleCase {
     const char* titel;
     const char* locale;
     std::string a;
@@ -27,18 +27,18 @@ struct LocaleFall {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const LocaleFall& f, std::ostream* os)
+void PrintTo(const LocaleCase& f, std::ostream* os)
 {
     *os << f.titel;
 }
 
 constexpr int kBeliebig = 2;
 
-class Namensvergleich : public ::testing::TestWithParam<LocaleFall> {};
+class Namensvergleich : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(Namensvergleich, KeysAgreeWithUpperCaseAndStrcoll)
 {
-    const LocaleFall& f = GetParam();
+    const LocaleCase& f = GetParam();
     Gebietsschema gs(f.locale);
     ASSERT_TRUE(gs.Ok()) << f.locale << " is not installed; scripts/install-deps.sh generates it";
     if (f.erwartet != kBeliebig) {
@@ -50,16 +50,16 @@ TEST_P(Namensvergleich, KeysAgreeWithUpperCaseAndStrcoll)
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Namensvergleich,
     ::testing::Values(
-        LocaleFall{"CaseInsensitiveC", "C", "IMG_0815", "img_0815", 0},
-        LocaleFall{"CUmlautBytesUntouched", "C", "Bäume", "BÄUME", 1},
-        LocaleFall{"UmlautUtf8", "de_DE.UTF-8", "Bäume", "BÄUME", 0},
-        LocaleFall{"UmlautCUtf8", "C.UTF-8", "Bäume", "BÄUME", 0},
-        LocaleFall{"OrderC", "C", "IMG_1", "IMG_2", -1},
-        LocaleFall{"UnderscoreAfterUpperCaseInC", "C", "a_", "ab", 1},
-        LocaleFall{"GermanCollation", "de_DE.UTF-8", "Ähre", "Bach", -1},
-        LocaleFall{"InvalidBytesStay", "de_DE.UTF-8", "a\xFF", "A\xFF", 0},
-        LocaleFall{"InvalidBytesDiffer", "de_DE.UTF-8", "a\xFF", "a\xFE", kBeliebig},
-        LocaleFall{"EmptyName", "de_DE.UTF-8", "", "a", -1}),
+        LocaleCase{"CaseInsensitiveC", "C", "IMG_0815", "img_0815", 0},
+        LocaleCase{"CUmlautBytesUntouched", "C", "Bäume", "BÄUME", 1},
+        LocaleCase{"UmlautUtf8", "de_DE.UTF-8", "Bäume", "BÄUME", 0},
+        LocaleCase{"UmlautCUtf8", "C.UTF-8", "Bäume", "BÄUME", 0},
+        LocaleCase{"OrderC", "C", "IMG_1", "IMG_2", -1},
+        LocaleCase{"UnderscoreAfterUpperCaseInC", "C", "a_", "ab", 1},
+        LocaleCase{"GermanCollation", "de_DE.UTF-8", "Ähre", "Bach", -1},
+        LocaleCase{"InvalidBytesStay", "de_DE.UTF-8", "a\xFF", "A\xFF", 0},
+        LocaleCase{"InvalidBytesDiffer", "de_DE.UTF-8", "a\xFF", "a\xFE", kBeliebig},
+        LocaleCase{"EmptyName", "de_DE.UTF-8", "", "a", -1}),
     [](const auto& info) { return std::string(info.param.titel); });
 
 } // namespace
