@@ -32,6 +32,20 @@ namespace Texte {
     TEXT(Ok, "&OK")                                                                         \
     TEXT(Verzeichniswahl_Titel, "Select Directory")                                         \
                                                                                             \
+    /* What a screen reader says where the caption alone leaves the */                      \
+    /* listener guessing: both directory buttons read "wählen". */                          \
+    TEXT(JPG_Verzeichnis_Waehlen, "JPG-Verzeichnis wählen")                                 \
+    TEXT(JPG_Verzeichnis_Waehlen_Erklaerung, "Wählt das Verzeichnis mit den JPG-Dateien")   \
+    TEXT(RAW_Verzeichnis_Waehlen, "RAW-Verzeichnis wählen")                                 \
+    TEXT(RAW_Verzeichnis_Waehlen_Erklaerung, "Wählt das Verzeichnis mit den RAW-Dateien")   \
+    TEXT(Zu_Loeschende_Dateien, "Zu löschende Dateien")                                     \
+    TEXT(Zu_Loeschende_Dateien_Erklaerung,                                                  \
+         "Ein Doppelklick öffnet die Datei im Bildbetrachter")                              \
+    TEXT(Ohne_Ziffer_Auslassen, "JPG ohne Ziffer vor dem Punkt auslassen")                  \
+    TEXT(Ohne_Ziffer_Auslassen_Erklaerung,                                                  \
+         "JPG-Dateien, deren Name vor dem Punkt nicht auf eine Ziffer endet, wie "          \
+         "Urlaub.jpg, werden weder gezählt noch zum Löschen angeboten")                     \
+                                                                                            \
     TEXT(Bitte_Verzeichnisse_Waehlen, "bitte Verzeichnisse wählen")                         \
     TEXT(Gleich_Viele, "Gleich viele Dateien in JPG und RAW")                               \
     TEXT(Mehr_JPG, "Mehr JPG Dateien als RAW Dateien")                                      \

@@ -14,6 +14,10 @@ packages=(
     # xdotool, its font, icons rendered and checked
     libgtest-dev libgmock-dev locales
     xvfb xdotool libxtst-dev fonts-liberation librsvg2-bin file
+    # the window read as a screen reader reads it: GTK 2's accessibility
+    # modules (gail, atk-bridge), the accessibility bus and its registry, a
+    # private session bus to start them from, and the client library
+    libgail-common libatk-adaptor at-spi2-core dbus-daemon libatspi2.0-dev
     # memory cards swapped under one mount point: exFAT and FAT images served
     # through FUSE (fuse3 brings fusermount and fusermount3 and stands in for
     # fuse, which exfat-fuse and fusefat ask for), and the tools that format

@@ -61,6 +61,10 @@ struct Neues_Element {
     GtkWidget* widget = nullptr;
     GtkWidget* label = nullptr;   // the one showing its caption
     GtkTreeView* liste = nullptr;
+    // What a screen reader lands on, where that is not `widget`: the list
+    // itself, not the scrolled window around it, and a label, not the box
+    // that clips it.
+    GtkWidget* vorlesbar = nullptr;
     Groesse groesse = Groesse::Fest;
     bool knopf = false;           // captions carry access keys
 };
@@ -73,6 +77,7 @@ Neues_Element Textfeld_Erzeugen(const Objektbeschreibung& objekt)
         // Its own X window clips text that does not fit the box.
         neu.widget = gtk_event_box_new();
         gtk_container_add(GTK_CONTAINER(neu.widget), neu.label);
+        neu.vorlesbar = neu.label;
     } else {
         neu.widget = neu.label;
         neu.groesse = Groesse::Nach_Inhalt;
@@ -151,6 +156,7 @@ Neues_Element Listenfeld_Erzeugen(const std::string& schrift, int schrifthoehe)
     GtkWidget* baum = gtk_tree_view_new_with_model(GTK_TREE_MODEL(zeilen));
     g_object_unref(zeilen);
     neu.liste = GTK_TREE_VIEW(baum);
+    neu.vorlesbar = baum;
     gtk_tree_view_set_headers_visible(neu.liste, FALSE);
     gtk_tree_view_set_enable_search(neu.liste, FALSE);
     gtk_tree_view_insert_column_with_attributes(neu.liste, -1, "", gtk_cell_renderer_text_new(), "text",
@@ -197,6 +203,8 @@ struct Baustelle {
     Tabfolgen tabfolgen;
     GSList* radiogruppe = nullptr;
     GtkWidget* standardknopf = nullptr;
+    // Every control by name, as a screen reader reaches it.
+    std::map<std::string, GtkWidget*> vorlesbar;
 
     int Skaliert(int wert) const { return ::Skaliert(wert, dpi); }
 };
@@ -247,6 +255,7 @@ void Element_Eintragen(const Objektbeschreibung& objekt, const Neues_Element& ne
         bau.behaelter[objekt.name] = neu.widget;
     if (neu.liste != nullptr)
         teile.liste = neu.liste;
+    bau.vorlesbar[objekt.name] = neu.vorlesbar != nullptr ? neu.vorlesbar : neu.widget;
     teile.ist_knopf[index] = neu.knopf;
     if (neu.label != nullptr)
         teile.beschriftungen[index] = GTK_LABEL(neu.label);
@@ -292,6 +301,32 @@ void Steuerelement_Einsetzen(const Objektbeschreibung& objekt, const Fensterbesc
     Element_Platzieren(objekt, neu.widget, bau);
 }
 
+// Once every control exists, since a control may be labelled by a label
+// placed after it. Each control's accessible id is its name, as the
+// widget's name is: tools that drive the window through the accessibility
+// interface find it by that, whatever it says. Each relation is set on
+// both sides: ATK keeps a relation with the object it was added to, and a
+// screen reader may start from the label as well as from the control.
+void Vorlesbar_Machen(const Fensterbeschreibung& beschreibung, const Baustelle& bau)
+{
+    for (const Objektbeschreibung& objekt : beschreibung.objekte) {
+        const auto widget = bau.vorlesbar.find(objekt.name);
+        if (widget == bau.vorlesbar.end())
+            continue;
+        AtkObject* zugang = gtk_widget_get_accessible(widget->second);
+        atk_object_set_accessible_id(zugang, objekt.name.c_str());
+        if (!objekt.vorlesename.empty())
+            atk_object_set_name(zugang, objekt.vorlesename.c_str());
+        if (!objekt.vorlesebeschreibung.empty())
+            atk_object_set_description(zugang, objekt.vorlesebeschreibung.c_str());
+        for (const std::string& label : objekt.beschriftet_von) {
+            AtkObject* label_zugang = gtk_widget_get_accessible(bau.vorlesbar.at(label));
+            atk_object_add_relationship(zugang, ATK_RELATION_LABELLED_BY, label_zugang);
+            atk_object_add_relationship(label_zugang, ATK_RELATION_LABEL_FOR, zugang);
+        }
+    }
+}
+
 void Tabfolgen_Setzen(Tabfolgen& tabfolgen)
 {
     for (auto& [eltern, folge] : tabfolgen) {
@@ -318,6 +353,7 @@ Fensterteile Fenster_Bauen(const Fensterbeschreibung& beschreibung, int dpi)
         if (!Komponente_Uebernehmen(objekt, teile))
             Steuerelement_Einsetzen(objekt, beschreibung, teile, bau);
 
+    Vorlesbar_Machen(beschreibung, bau);
     Tabfolgen_Setzen(bau.tabfolgen);
     if (bau.standardknopf != nullptr)
         gtk_widget_grab_default(bau.standardknopf);

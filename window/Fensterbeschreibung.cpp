@@ -2,6 +2,7 @@
 
 #include "Texte.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <iterator>
@@ -176,20 +177,47 @@ Rechteck Rahmen(const Feld& feld)
     return Rechteck{teile[0], teile[1], teile[2], teile[3]};
 }
 
-// A caption is a text of engine/Texte.h by name, so that each text has one
-// home; only text the build fills in is written out in quotes.
+// A text of engine/Texte.h by name, so that each text has one home.
+std::string Benannter_Text(const Feld& feld)
+{
+    constexpr std::string_view vorsilbe = "Texte::";
+    const std::optional<std::string_view> text =
+        feld.wert.starts_with(vorsilbe) && !feld.in_anfuehrungszeichen
+            ? Texte::Nach_Name(std::string_view(feld.wert).substr(vorsilbe.size()))
+            : std::nullopt;
+    if (!text)
+        throw Zeilenfehler("field '" + feld.schluessel + "' needs Texte::<name>" +
+                           (feld.schluessel == "caption" ? " or text in double quotes" : "") + ", not '" +
+                           feld.wert + "'");
+    return std::string(*text);
+}
+
+// Only text the build fills in is written out in quotes; what a screen
+// reader says never is.
 std::string Beschriftung(const Feld& feld)
 {
     if (feld.in_anfuehrungszeichen)
         return feld.wert;
-    constexpr std::string_view vorsilbe = "Texte::";
-    const std::optional<std::string_view> text =
-        feld.wert.starts_with(vorsilbe) ? Texte::Nach_Name(std::string_view(feld.wert).substr(vorsilbe.size()))
-                                        : std::nullopt;
-    if (!text)
-        throw Zeilenfehler("field '" + feld.schluessel + "' needs Texte::<name> or text in double quotes, not '" +
-                           feld.wert + "'");
-    return std::string(*text);
+    return Benannter_Text(feld);
+}
+
+std::vector<std::string> Namensliste(const Feld& feld)
+{
+    std::vector<std::string> namen;
+    std::size_t anfang = 0;
+    while (true) {
+        const std::size_t komma = feld.wert.find(',', anfang);
+        std::string name = feld.wert.substr(anfang, komma == std::string::npos ? std::string::npos : komma - anfang);
+        if (name.empty() || feld.in_anfuehrungszeichen)
+            throw Zeilenfehler("field '" + feld.schluessel + "' needs names separated by commas, not '" + feld.wert +
+                               "'");
+        if (std::find(namen.begin(), namen.end(), name) != namen.end())
+            throw Zeilenfehler("field '" + feld.schluessel + "' names '" + name + "' twice");
+        namen.push_back(std::move(name));
+        if (komma == std::string::npos)
+            return namen;
+        anfang = komma + 1;
+    }
 }
 
 // What the fields of one line said beyond the object itself, for the
@@ -244,6 +272,12 @@ void Wert_Lesen(Objektbeschreibung& objekt, const Feld& feld, Lesestand& stand)
         objekt.symbol = feld.wert;
     } else if (feld.schluessel == "interval") {
         objekt.intervall = Zahl(feld, 3600000);
+    } else if (feld.schluessel == "accessible") {
+        objekt.vorlesename = Benannter_Text(feld);
+    } else if (feld.schluessel == "description") {
+        objekt.vorlesebeschreibung = Benannter_Text(feld);
+    } else if (feld.schluessel == "labelled_by") {
+        objekt.beschriftet_von = Namensliste(feld);
     } else if (feld.schluessel.starts_with("on_")) {
         // Checked against the kind once the kind is known, which may come
         // later on the line.
@@ -270,6 +304,12 @@ void Felder_Zur_Art_Pruefen(Objektbeschreibung& objekt, const Lesestand& stand)
     }
     if (objekt.art == Art::Timer && (objekt.intervall == 0 || objekt.ereignis == Ereignis::Keins))
         throw Zeilenfehler("a timer needs an interval above 0 and a tick handler");
+    // The form is read out by its title; the dialog and the timer are not
+    // in the window, so no screen reader reaches them there.
+    const bool vorlesbar = braucht_rahmen && objekt.art != Art::Form;
+    if (!vorlesbar &&
+        (!objekt.vorlesename.empty() || !objekt.vorlesebeschreibung.empty() || !objekt.beschriftet_von.empty()))
+        throw Zeilenfehler("this kind takes no accessible, description or labelled_by");
 }
 
 Objektbeschreibung Objekt_Lesen(const std::vector<Feld>& felder)
@@ -350,6 +390,14 @@ void Vollstaendigkeit_Pruefen(const Fensterbeschreibung& fenster)
     for (const Pflichtobjekt& pflicht : Pflichtobjekte)
         if (fenster.Finden(pflicht.name) == nullptr)
             throw Zeilenfehler("'" + std::string(pflicht.name) + "' is missing");
+
+    for (const Objektbeschreibung& objekt : fenster.objekte)
+        for (const std::string& label : objekt.beschriftet_von) {
+            const Objektbeschreibung* ziel = fenster.Finden(label);
+            if (ziel == nullptr || ziel->art != Art::Label || ziel == &objekt)
+                throw Zeilenfehler("'" + objekt.name + "' is labelled by '" + label +
+                                   "', which is no other label of the window");
+        }
 
     std::set<std::pair<std::string, int>> tabs;
     for (const Objektbeschreibung& objekt : fenster.objekte)

@@ -66,6 +66,12 @@ struct Objektbeschreibung {
     std::string symbol;
     Ereignis ereignis = Ereignis::Keins;
     int intervall = 0;
+    // What a screen reader says for the control in place of its caption,
+    // already looked up; empty where the caption says enough.
+    std::string vorlesename;
+    std::string vorlesebeschreibung;
+    // The labels that tell what the control is about, read out with it.
+    std::vector<std::string> beschriftet_von;
 };
 
 struct Fensterbeschreibung {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
@@ -102,8 +103,11 @@ void EndeZuEnde::Starten()
     std::vector<std::string> umgebung;
     for (char** e = environ; *e != nullptr; ++e)
         if (!g_str_has_prefix(*e, "PATH=") && !g_str_has_prefix(*e, "GTK_MODULES=") &&
-            !g_str_has_prefix(*e, "ASAN_OPTIONS="))
+            !g_str_has_prefix(*e, "ASAN_OPTIONS=") &&
+            weitere_umgebung.count(std::string(*e, std::strcspn(*e, "="))) == 0)
             umgebung.emplace_back(*e);
+    for (const auto& [name, wert] : weitere_umgebung)
+        umgebung.push_back(name + "=" + wert);
     // In the sanitizer build the program is checked for every other
     // fault, but not for leaks: its toolkit blocks reach the leak checker
     // through frames it cannot unwind from a spawned process, so no
@@ -112,7 +116,10 @@ void EndeZuEnde::Starten()
     if (const char* asan = getenv("ASAN_OPTIONS"))
         umgebung.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
     umgebung.push_back("PATH=" + fake_open.Directory() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin"));
-    umgebung.push_back(std::string("GTK_MODULES=") + RJL_ZUSTANDSMODUL);
+    std::string module = RJL_ZUSTANDSMODUL;
+    for (const std::string& modul : weitere_module)
+        module += ":" + modul;
+    umgebung.push_back("GTK_MODULES=" + module);
     umgebung.push_back("RJL_ZUSTAND=" + zustand);
     std::vector<char*> envp;
     for (std::string& e : umgebung)

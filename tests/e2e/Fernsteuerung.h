@@ -74,6 +74,11 @@ public:
     // the path is typed over whatever it holds, Return confirms.
     void Verzeichnis_Waehlen(const std::string& knopf, const std::string& verzeichnis, const std::string& label);
 
+    // What a test needs the program to load besides the watching module,
+    // and variables set for it over the inherited ones; before Starten().
+    std::vector<std::string> weitere_module;
+    std::map<std::string, std::string> weitere_umgebung;
+
     Sandbox sandbox;
     FakeOpen fake_open{sandbox, "bin"};
     std::string jpg;

@@ -80,6 +80,20 @@ TEST(Fensterbeschreibung, DamagedDescriptionsAreRefused)
         {"tab twice", Ersetzt(gut, "tab=7", "tab=3"), "tab 3 used twice"},
         {"timer without interval", Ersetzt(gut, "interval=1000 ", ""), "interval"},
         {"truncated", gut.substr(0, gut.find("Label_Hinweis")), "missing"},
+        {"spoken name written out", Ersetzt(gut, "accessible=Texte::JPG_Verzeichnis_Waehlen", "accessible=\"JPG\""),
+         "field 'accessible' needs Texte::<name>, not 'JPG'"},
+        {"unknown spoken text", Ersetzt(gut, "description=Texte::Zu_Loeschende_Dateien_Erklaerung",
+                                        "description=Texte::Doppelklick"), "field 'description' needs Texte::<name>"},
+        {"spoken name on the timer", Ersetzt(gut, "interval=1000", "interval=1000 accessible=Texte::Ok"),
+         "takes no accessible"},
+        {"labelled by a button", Ersetzt(gut, "labelled_by=Label1,Label_JPG", "labelled_by=Label1,Button_RAW"),
+         "'Button_JPG' is labelled by 'Button_RAW', which is no other label"},
+        {"labelled by no object", Ersetzt(gut, "labelled_by=Label3,Label_RAW", "labelled_by=Label3,Label_RWA"),
+         "labelled by 'Label_RWA'"},
+        {"labelled by the same label twice", Ersetzt(gut, "labelled_by=Label1,Label_JPG", "labelled_by=Label1,Label1"),
+         "names 'Label1' twice"},
+        {"labelled by an empty name", Ersetzt(gut, "labelled_by=Label1,Label_JPG", "labelled_by=Label1,,Label_JPG"),
+         "names separated by commas"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);
