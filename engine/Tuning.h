@@ -26,9 +26,6 @@ inline constexpr bool kKeyBytesSort = !RJL_WITHOUT_KEY_BYTES_SORT;
 // A beginning that a whole folder's keys share costs one pass, not a sort
 // per eight bytes.
 inline constexpr bool kSharedPrefixSkip = !RJL_WITHOUT_SHARED_PREFIX_SKIP;
-// Table slots asked for ahead, so that the cache misses of many lookups
-// overlap.
-inline constexpr bool kSlotPrefetch = !RJL_WITHOUT_SLOT_PREFETCH;
 // Most names are ASCII; a table spares them a decoding call per character.
 inline constexpr bool kAsciiUpperTable = !RJL_WITHOUT_ASCII_UPPER_TABLE;
 // A file name with an ASCII extension is matched without decoding it.
