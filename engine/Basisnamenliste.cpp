@@ -90,15 +90,12 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
 void Basisnamenliste::Streuwerte_Bilden(const StringList& pfade)
 {
     hash_.assign(pfade.Count(), 0);
-    MakeKeysInHalves(key_maker_, pfade.Count(),
-                     [&](const NameKeyMaker& schluessel, std::size_t von, std::size_t bis, int) {
-                         std::string key;
-                         for (std::size_t i = von; i < bis; ++i) {
-                             std::string_view name;
-                             if (Basisname(pfade[i], name))
-                                 hash_[i] = HashBytes(schluessel.Key(name, key));
-                         }
-                     });
+    std::string key;
+    for (std::size_t i = 0; i < pfade.Count(); ++i) {
+        std::string_view name;
+        if (Basisname(pfade[i], name))
+            hash_[i] = HashBytes(key_maker_.Key(name, key));
+    }
 }
 
 void Basisnamenliste::Zuordnen(const StringList& pfade, std::vector<std::uint32_t>& eintrag_von_datei) const
