@@ -14,9 +14,6 @@ namespace tuning {
 // Big buffers in huge pages, grown by moving page tables: a million paths
 // otherwise fault in ten thousand fresh pages and are copied on each growth.
 inline constexpr bool kHugePages = !RJL_WITHOUT_HUGE_PAGES;
-// Freed heap memory stays with the process, so the next evaluation does not
-// fault it in again.
-inline constexpr bool kHeapSetting = !RJL_WITHOUT_HEAP_SETTING;
 // Most names are ASCII; a table spares them a decoding call per character.
 inline constexpr bool kAsciiUpperTable = !RJL_WITHOUT_ASCII_UPPER_TABLE;
 // A file name with an ASCII extension is matched without decoding it.
