@@ -1,6 +1,5 @@
 #include "Befehlszeile.h"
 #include "Fensterbeschreibung.h"
-#include "HeapSetting.h"
 #include "Programm.h"
 
 #include <gtk/gtk.h>
@@ -13,7 +12,6 @@ int main(int argc, char** argv)
     // Name comparison follows the user's locale, so it is set before anything
     // is compared; GTK would set it too, but only inside gtk_init.
     std::setlocale(LC_ALL, "");
-    TuneHeap();
     // A dry run, --help and --version need no display: the toolkit, which
     // would insist on one, is never started for them.
     if (Ohne_Fenster(argc, argv))

@@ -15,7 +15,6 @@
 // ROOT/N is a directory made by `generate` with N files per side.
 
 #include "ChildOutput.h"
-#include "HeapSetting.h"
 #include "PairGenerator.h"
 #include "ProcessBench.h"
 #include "ResultDump.h"
@@ -376,8 +375,6 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
-    // Measured as the program runs.
-    TuneHeap();
     const std::string mode = argv[1];
     try {
         if (mode == "generate" && (argc == 4 || argc == 5)) {

@@ -9,9 +9,6 @@
 
 namespace {
 
-// How many slots are asked for ahead of their use.
-constexpr std::size_t Gruppe = 16;
-
 bool Ist_Ascii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -73,26 +70,19 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
     // hash_ holds one hash per path first and is compacted to one per name
     // as the names are entered: a name's entry never exceeds its path's.
     Streuwerte_Bilden(pfade);
-    for (std::size_t anfang = 0; anfang < pfade.Count(); anfang += Gruppe) {
-        const std::size_t ende = std::min(pfade.Count(), anfang + Gruppe);
-        if (tuning::kSlotPrefetch)
-            for (std::size_t i = anfang; i < ende; ++i)
-                tafel_.Prefetch(hash_[i]);
-        for (std::size_t i = anfang; i < ende; ++i) {
-            std::string_view name;
-            if (!Basisname(pfade[i], name))
-                continue;
-            const std::uint64_t hash = hash_[i];
-            const auto neu = static_cast<std::uint32_t>(namen_.Count());
-            const std::uint32_t e =
-                tafel_.FindOrAdd(hash, neu, [&](std::uint32_t p) { return Gleich(namen_[p], name); });
-            if (e == neu) {
-                namen_.Add(name);
-                hash_[e] = hash;
-            }
-            if (eintrag_von_datei != nullptr)
-                (*eintrag_von_datei)[i] = e;
+    for (std::size_t i = 0; i < pfade.Count(); ++i) {
+        std::string_view name;
+        if (!Basisname(pfade[i], name))
+            continue;
+        const std::uint64_t hash = hash_[i];
+        const auto neu = static_cast<std::uint32_t>(namen_.Count());
+        const std::uint32_t e = tafel_.FindOrAdd(hash, neu, [&](std::uint32_t p) { return Gleich(namen_[p], name); });
+        if (e == neu) {
+            namen_.Add(name);
+            hash_[e] = hash;
         }
+        if (eintrag_von_datei != nullptr)
+            (*eintrag_von_datei)[i] = e;
     }
     hash_.resize(namen_.Count());
 }
@@ -100,15 +90,12 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
 void Basisnamenliste::Streuwerte_Bilden(const StringList& pfade)
 {
     hash_.assign(pfade.Count(), 0);
-    MakeKeysInHalves(key_maker_, pfade.Count(),
-                     [&](const NameKeyMaker& schluessel, std::size_t von, std::size_t bis, int) {
-                         std::string key;
-                         for (std::size_t i = von; i < bis; ++i) {
-                             std::string_view name;
-                             if (Basisname(pfade[i], name))
-                                 hash_[i] = HashBytes(schluessel.Key(name, key));
-                         }
-                     });
+    std::string key;
+    for (std::size_t i = 0; i < pfade.Count(); ++i) {
+        std::string_view name;
+        if (Basisname(pfade[i], name))
+            hash_[i] = HashBytes(key_maker_.Key(name, key));
+    }
 }
 
 void Basisnamenliste::Zuordnen(const StringList& pfade, std::vector<std::uint32_t>& eintrag_von_datei) const
@@ -242,13 +229,7 @@ void Basisnamenliste::Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eint
 std::vector<std::uint32_t> Basisnamenliste::Fehlende(const Basisnamenliste& partner, const Basisnamenliste* auch) const
 {
     std::vector<std::uint32_t> fehlend;
-    if (tuning::kSlotPrefetch)
-        for (std::size_t e = 0; e < std::min(Count(), Gruppe); ++e)
-            partner.tafel_.Prefetch(hash_[e]);
     for (std::size_t e = 0; e < Count(); ++e) {
-        // The slot one group ahead is asked for while this one is looked at.
-        if (tuning::kSlotPrefetch && e + Gruppe < Count())
-            partner.tafel_.Prefetch(hash_[e + Gruppe]);
         const auto gleich = [&](std::uint32_t p) { return Gleich(namen_[e], partner.namen_[p]); };
         if (partner.tafel_.Find(hash_[e], gleich) == PositionTable::npos)
             fehlend.push_back(static_cast<std::uint32_t>(e));

@@ -1,6 +1,5 @@
 #include "BigArray.h"
 
-#include "HeapSetting.h"
 #include "Tuning.h"
 
 #include <cstdint>
@@ -10,9 +9,10 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Without huge pages every buffer comes from the heap.
-constexpr std::size_t kBigFrom = tuning::kHugePages ? kOwnMappingFrom : static_cast<std::size_t>(-1);
-static_assert(kOwnMappingFrom % kHugePage == 0);
+// From this size on a buffer is mapped on its own: rounding it up to whole
+// huge pages wastes at most a quarter of it, and less as it grows. Without
+// huge pages every buffer comes from the heap.
+constexpr std::size_t kBigFrom = tuning::kHugePages ? 4 * kHugePage : static_cast<std::size_t>(-1);
 
 std::size_t Rounded(std::size_t bytes)
 {

@@ -44,9 +44,8 @@ inline std::uint64_t HashBytes(std::string_view bytes)
 // are equal, so a hash collision never makes two different items one.
 //
 // A million names spread over a table of tens of megabytes: nearly every
-// first look at a slot misses the caches and the address translation. The
-// slots lie in huge pages, and callers that look up many items ask for the
-// slots of the next few ahead (Prefetch), so that the misses overlap.
+// first look at a slot misses the caches and the address translation, so
+// the slots lie in huge pages.
 //
 // Built without open addressing, a node-based map holds the same pairs.
 class PositionTable {
@@ -66,12 +65,6 @@ public:
             size *= 2;
         slots_.assign(size, 0);
         mask_ = size - 1;
-    }
-
-    void Prefetch(std::uint64_t hash) const
-    {
-        if (tuning::kSlotPrefetch && !slots_.empty())
-            __builtin_prefetch(slots_.data() + (hash & mask_));
     }
 
     // The position of an item equal to the one hashed, or npos.

@@ -14,21 +14,6 @@ namespace tuning {
 // Big buffers in huge pages, grown by moving page tables: a million paths
 // otherwise fault in ten thousand fresh pages and are copied on each growth.
 inline constexpr bool kHugePages = !RJL_WITHOUT_HUGE_PAGES;
-// Freed heap memory stays with the process, so the next evaluation does not
-// fault it in again.
-inline constexpr bool kHeapSetting = !RJL_WITHOUT_HEAP_SETTING;
-// Under a collating locale the keys are most of an evaluation; a large
-// side's are made in two halves at once.
-inline constexpr bool kTwoProcessors = !RJL_WITHOUT_TWO_PROCESSORS;
-// The missing names' keys share long beginnings; sorting eight key bytes
-// held inline at a time spares reading deep into scattered keys.
-inline constexpr bool kKeyBytesSort = !RJL_WITHOUT_KEY_BYTES_SORT;
-// A beginning that a whole folder's keys share costs one pass, not a sort
-// per eight bytes.
-inline constexpr bool kSharedPrefixSkip = !RJL_WITHOUT_SHARED_PREFIX_SKIP;
-// Table slots asked for ahead, so that the cache misses of many lookups
-// overlap.
-inline constexpr bool kSlotPrefetch = !RJL_WITHOUT_SLOT_PREFETCH;
 // Most names are ASCII; a table spares them a decoding call per character.
 inline constexpr bool kAsciiUpperTable = !RJL_WITHOUT_ASCII_UPPER_TABLE;
 // A file name with an ASCII extension is matched without decoding it.

@@ -1,5 +1,4 @@
 #include "Basisnamenliste.h"
-#include "Benutzer.h"
 #include "Gebietsschema.h"
 #include "NameKey.h"
 #include "Reference.h"
@@ -8,9 +7,6 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <string>
-#include <sys/resource.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -130,43 +126,6 @@ TEST(Basisnamenliste, LargeListsKeepTheFirstOfCaseVariants)
             }
         }
     }
-}
-
-// Where the process may start no second thread, a large list's keys are
-// made in one pass, with the same result.
-TEST(Basisnamenliste, LargeListsWithoutASecondThread)
-{
-    Gebietsschema gs("de_DE.UTF-8");
-    ASSERT_TRUE(gs.Ok());
-    const auto fehlende = [] {
-        StringList pfade, partner;
-        for (int i = 0; i < 140'000; ++i)
-            pfade.Add((i % 3 == 0 ? "/r/ä" : "/r/Ä") + std::to_string(i % 100'000) + ".CR3");
-        for (int k = 0; k < 100'000; k += 10)
-            partner.Add("/j/Ä" + std::to_string(k) + ".jpg");
-        Basisnamenliste liste, andere;
-        liste.Aufbauen(pfade, NameKeyMaker());
-        andere.Aufbauen(partner, NameKeyMaker());
-        return Namen(liste, liste.Fehlende(andere));
-    };
-    const std::vector<std::string> erwartet = fehlende();
-    ASSERT_EQ(erwartet.size(), 90'000u);
-
-    enum { Gleich = 0, Anders = 1, Thread_Lief = 2 };
-    const int ergebnis = Als_Benutzer([&] {
-        const rlimit ein_prozess{1, 1};
-        if (setrlimit(RLIMIT_NPROC, &ein_prozess) != 0)
-            return static_cast<int>(Thread_Lief);
-        try {
-            std::thread([] {}).join();
-            return static_cast<int>(Thread_Lief);
-        } catch (const std::system_error&) {
-        }
-        return static_cast<int>(fehlende() == erwartet ? Gleich : Anders);
-    });
-    if (ergebnis == Thread_Lief)
-        GTEST_SKIP() << "the process limit does not stop threads here";
-    EXPECT_EQ(ergebnis, Gleich);
 }
 
 // Every path knows the name it belongs to, also a case variant that was not
