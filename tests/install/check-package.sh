@@ -89,8 +89,11 @@ cmp -s "$work/root/usr/share/doc/$name/copyright" "$source_dir/debian/copyright"
     fail "the packaged copyright is not debian/copyright"
 
 program=$work/root/usr/bin/$name
-# The program finds its launcher below the prefix it was built for.
-grep -aqF "/usr/libexec/$name" "$program" || fail "the program does not look for its launcher below /usr"
+# The program finds its launcher below the prefix it was built for; the
+# compiler builds that path from pieces, so the build log tells it.
+dirs=$(grep -o 'RJL_PRIVATE_LIBEXEC_DIR=[^ ]*' "$work/a.log" | sort -u)
+[ "$dirs" = 'RJL_PRIVATE_LIBEXEC_DIR=\"/usr/libexec/'"$name"'\"' ] ||
+    fail "the program looks for its launcher in ${dirs:-no directory the build log names}"
 # Read into variables first: grep -q stops early, and readelf killed by a
 # broken pipe would fail the pipeline.
 sections=$(readelf -S -W "$program")
