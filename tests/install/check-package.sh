@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the source and binary packages twice with scripts/package.sh and
 # checks them as Debian would: the two builds, made in other directories
-# under another umask, time zone and locale, give the same .deb byte for
-# byte; lintian finds nothing worse than a pedantic remark; the control
+# under another umask, time zone and locale, one without its tests, give the
+# same .deb byte for byte; lintian finds nothing worse than a pedantic remark; the control
 # fields, exactly the application's files below /usr with the right modes, a
 # hardened and stripped program, a software center that finds the program
 # once the package's files are in place; and the package's own tests
@@ -43,8 +43,11 @@ build() {
 start=$SECONDS
 build "$work/a" TZ=UTC LC_ALL=C.UTF-8
 # The second build starts at another second, so a time that leaks into the
-# package shows too.
-(umask 0002 && build "$work/b" TZ=Pacific/Kiritimati LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8)
+# package shows too.  It leaves the tests out, as Debian's nocheck profile
+# may only do when the binary package stays the same; that also spares
+# building the tests twice.
+(umask 0002 && build "$work/b" TZ=Pacific/Kiritimati LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 \
+    DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck)
 echo "two package builds: $((SECONDS - start)) s"
 
 deb=$work/a/${name}_$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)_$(dpkg --print-architecture).deb
