@@ -76,7 +76,7 @@ build_variant() {
     esac
     local build="$work/build-$index"
     local args=(-S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRJL_BUILD_BENCHMARKS=ON
-                -DRJL_BUILD_TESTS=OFF -DRJL_BUILD_WINDOW=OFF)
+                -DBUILD_TESTING=OFF -DRJL_BUILD_WINDOW=OFF)
     [ -n "$without" ] && args+=("-DRJL_WITHOUT=$without")
     cmake "${args[@]}" >"$build.log" 2>&1 || { cat "$build.log" >&2; return 1; }
     cmake --build "$build" --target rjl_bench >>"$build.log" 2>&1 || { cat "$build.log" >&2; return 1; }

@@ -22,7 +22,7 @@ build_dir="${RJL_BENCH_BUILD:-build-bench}"
 bash scripts/install-deps.sh
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRJL_BUILD_BENCHMARKS=ON \
-    -DRJL_BUILD_TESTS=OFF -DRJL_BUILD_WINDOW=ON >/dev/null
+    -DBUILD_TESTING=OFF -DRJL_BUILD_WINDOW=ON >/dev/null
 cmake --build "$build_dir" --target rjl_bench raw-oder-jpg-loeschen
 bench="$build_dir/bench/rjl_bench"
 

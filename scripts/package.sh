@@ -1,35 +1,42 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the program into build-package/ (or $1) and
-# prints the path of the .deb.  Install it with: sudo apt install ./<that path>
-# The build dependencies come from scripts/install-deps.sh.
+# Builds the Debian source and binary packages of the last commit (HEAD) and
+# leaves them in the directory given as $1, or in a new temporary directory
+# whose path it prints last.
+#   bash scripts/package.sh [OUTPUT_DIR]
+# The upstream tarball is the commit without debian/, as git archive makes
+# it; the build runs in a temporary copy, so nothing is written beside the
+# clone.  The build dependencies: sudo apt-get build-dep ./
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir="${1:-build-package}"
 
-# The man pages' date comes from the last commit, so the same sources give
-# the same package.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && commit_time=$(git log -1 --format=%ct 2>/dev/null); then
-    export SOURCE_DATE_EPOCH="$commit_time"
+if [ $# -gt 0 ]; then
+    mkdir -p "$1"
+    out=$(cd "$1" && pwd)
+else
+    out=$(mktemp -d)
 fi
 
-# The compiler and linker flags Debian builds its packages with, bindnow
-# included.  CMake has no place for preprocessor flags of their own, so they
-# go with the compiler's.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
+name=$(dpkg-parsechangelog -S Source)
+version=$(dpkg-parsechangelog -S Version)
+upstream=${version%-*}
+git diff --quiet HEAD -- || echo "package.sh: uncommitted changes are not packaged; it builds HEAD" >&2
 
-# The prefix is compiled into the program (where the viewer launcher lives),
-# so the package is configured for /usr, where it installs.
-cmake -S . -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX=/usr \
-    "-DCMAKE_CXX_FLAGS=$cxxflags" \
-    "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" \
-    -DRJL_BUILD_TESTS=OFF \
-    -DRJL_BUILD_BENCHMARKS=OFF \
-    -DRJL_SANITIZE=OFF
-cmake --build "$build_dir"
-rm -f "$build_dir"/*.deb
-(cd "$build_dir" && cpack -G DEB)
-ls "$build_dir"/*.deb
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+src=$work/$name-$upstream
+
+git archive --format=tar --prefix="$name-$upstream/" HEAD -- . ':(exclude)debian' |
+    gzip -9 -n >"$work/${name}_$upstream.orig.tar.gz"
+tar -xzf "$work/${name}_$upstream.orig.tar.gz" -C "$work"
+git archive --format=tar HEAD debian | tar -x -C "$src"
+
+# Both processors (or what the caller chose) for compiling and the tests.
+if [[ ${DEB_BUILD_OPTIONS:-} != *parallel=* ]]; then
+    export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)"
+fi
+(cd "$src" && dpkg-buildpackage -us -uc)
+
+rm -rf "$src"
+cp -p "$work"/* "$out"/
+ls "$out"/*.changes >/dev/null
+echo "$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the program needs, builds it and starts it on your display.
+# Installs what building and running the program needs, builds it without
+# its tests and starts it on your display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh build -DRJL_BUILD_TESTS=OFF
+bash scripts/install-deps.sh run
+bash scripts/build.sh build -DBUILD_TESTING=OFF
 exec ./build/app/raw-oder-jpg-loeschen

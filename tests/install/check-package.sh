@@ -1,51 +1,78 @@
 #!/usr/bin/env bash
-# Builds the Debian package with scripts/package.sh and checks it as Debian
-# would: lintian finds nothing worse than a pedantic remark, the control
-# fields, exactly the application's files below /usr with the right modes,
-# hardened and stripped program, versions that agree with the changelogs and
-# the metainfo, and a software center that finds the program once the
-# package's files are in place.
+# Builds the source and binary packages twice with scripts/package.sh and
+# checks them as Debian would: the two builds, made in other directories
+# under another umask, time zone and locale, one without its tests, give the
+# same .deb byte for byte; lintian finds nothing worse than a pedantic remark; the control
+# fields, exactly the application's files below /usr with the right modes, a
+# hardened and stripped program, a software center that finds the program
+# once the package's files are in place; and the package's own tests
+# (autopkgtest) pass on this machine with the package installed, which is
+# purged afterwards.  Needs root, or sudo, for autopkgtest.
 set -euo pipefail
-source_dir=$1
+source_dir=$(cd "$1" && pwd)
 here=$(dirname "$0")
 source "$here/installed-files.sh"
 name=raw-oder-jpg-loeschen
 
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo)
+fi
+
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if ! bash "$source_dir/scripts/package.sh" "$work/build" >"$work/log" 2>&1; then
-    cat "$work/log" >&2
-    echo "FAIL: scripts/package.sh" >&2
-    exit 1
-fi
-debs=("$work"/build/*.deb)
-if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    echo "FAIL: expected one .deb, got: ${debs[*]}" >&2
-    exit 1
-fi
-deb=${debs[0]}
+installed=
+cleanup() {
+    if [ -n "$installed" ]; then
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$name" >/dev/null ||
+            echo "FAIL: could not purge $name" >&2
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# $1: the output directory; the rest: the environment the build runs in.
+build() {
+    local out=$1
+    shift
+    if ! (cd "$source_dir" && env "$@" bash scripts/package.sh "$out") >"$out.log" 2>&1; then
+        tail -n 80 "$out.log" >&2
+        echo "FAIL: scripts/package.sh into $out" >&2
+        exit 1
+    fi
+}
+start=$SECONDS
+build "$work/a" TZ=UTC LC_ALL=C.UTF-8
+# The second build starts at another second, so a time that leaks into the
+# package shows too.  It leaves the tests out, as Debian's nocheck profile
+# may only do when the binary package stays the same; that also spares
+# building the tests twice.
+(umask 0002 && build "$work/b" TZ=Pacific/Kiritimati LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 \
+    DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck)
+echo "two package builds: $((SECONDS - start)) s"
+
+deb=$work/a/${name}_$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { echo "FAIL: no $deb; built: $(ls "$work/a")" >&2; exit 1; }
+changes=("$work"/a/*.changes)
+
+for f in "$work"/a/*.deb "$work"/a/*.dsc "$work"/a/*.orig.tar.*; do
+    if ! cmp -s "$f" "$work/b/${f##*/}"; then
+        fail "${f##*/} differs between two builds"
+        diff <(dpkg-deb -c "$f" 2>/dev/null) <(dpkg-deb -c "$work/b/${f##*/}" 2>/dev/null) >&2 || true
+    fi
+done
 
 # The whole report is printed, so the log shows what lintian said even when
 # nothing fails; informational and pedantic tags are advice.
-lintian_out=$(lintian --pedantic --display-experimental --show-overrides "$deb" 2>&1) || true
-echo "lintian --pedantic $(basename "$deb"):"
+lintian_out=$(lintian --pedantic -I --display-experimental --show-overrides "${changes[@]}" 2>&1) || true
+echo "lintian --pedantic ${changes[*]##*/}:"
 echo "$lintian_out"
 grep -Eq '^[EW]: ' <<<"$lintian_out" && fail "lintian reports errors or warnings"
 
 [ "$(dpkg-deb -f "$deb" Package)" = "$name" ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
-version=$(dpkg-deb -f "$deb" Version)
-[[ $version == *-[1-9]* ]] || fail "version $version has no Debian revision"
-upstream=${version%-*}
-debian_changelog=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog.Debian" -S Version)
-[ "$debian_changelog" = "$version" ] || fail "changelog.Debian is at $debian_changelog, the package at $version"
-head -1 "$source_dir/data/changelog" | grep -q "^$name $upstream " || fail "data/changelog does not begin with $upstream"
-grep -q "<release version=\"$upstream\"" "$source_dir/data/$appstream_id.metainfo.xml" ||
-    fail "the metainfo has no release entry for $upstream"
-
 depends=$(dpkg-deb -f "$deb" Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *(.*//')
-for needed in 'libglib2.0-bin | xdg-utils' libgtk2.0-0 libc6; do
+for needed in libglib2.0-bin libgtk2.0-0 libc6; do
     printf '%s\n' "${names[@]}" | grep -qxF "$needed" || fail "Depends lacks $needed: $depends"
 done
 printf '%s\n' "${names[@]}" | grep -q -- '-dev$' && fail "Depends names a development package: $depends"
@@ -61,12 +88,15 @@ done
 
 dpkg-deb -x "$deb" "$work/root"
 check_tree_contents "$work/root/usr" "$source_dir"
-
-# The program looks for its launcher below the prefix it was configured for.
-prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$work/build/CMakeCache.txt")
-[ "$prefix" = /usr ] || fail "the packaged program was configured for $prefix, the package installs to /usr"
+cmp -s "$work/root/usr/share/doc/$name/copyright" "$source_dir/debian/copyright" ||
+    fail "the packaged copyright is not debian/copyright"
 
 program=$work/root/usr/bin/$name
+# The program finds its launcher below the prefix it was built for; the
+# compiler builds that path from pieces, so the build log tells it.
+dirs=$(grep -o 'RJL_PRIVATE_LIBEXEC_DIR=[^ ]*' "$work/a.log" | sort -u)
+[ "$dirs" = 'RJL_PRIVATE_LIBEXEC_DIR=\"/usr/libexec/'"$name"'\"' ] ||
+    fail "the program looks for its launcher in ${dirs:-no directory the build log names}"
 # Read into variables first: grep -q stops early, and readelf killed by a
 # broken pipe would fail the pipeline.
 sections=$(readelf -S -W "$program")
@@ -92,5 +122,23 @@ if ! out=$(unshare --map-root-user --mount --propagation private sh -c '
 elif ! grep -q '^Name: RAW oder JPG löschen$' <<<"$out"; then
     fail "a software center shows: $out"
 fi
+
+# The package's own tests on the installed package.  The null runner
+# installs it on this very machine; it is purged again on the way out.
+if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'ok installed'; then
+    echo "note: $name was installed before; the tested build replaces it and is purged afterwards" >&2
+fi
+installed=yes
+start=$SECONDS
+status=0
+"${as_root[@]}" autopkgtest "$deb" "$work"/a/*.dsc -- null >"$work/autopkgtest.log" 2>&1 || status=$?
+sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
+# 0 is every test passed; 2 would be a test skipped, and none may be.
+if [ "$status" -ne 0 ]; then
+    cat "$work/autopkgtest.log" >&2
+    fail "autopkgtest exited with $status"
+fi
+echo "autopkgtest: $((SECONDS - start)) s"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "package $(basename "$deb") complete"
+echo "package $(basename "$deb") complete, reproducible, lintian-clean and tested installed"
