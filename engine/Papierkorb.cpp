@@ -74,7 +74,7 @@ std::optional<Trash> Open_Trash(Fd trash, dev_t device, std::string relative_to)
 }
 
 // Makes every missing directory of an absolute path, as `mkdir -p` does,
-// with mode 0700 as the specification asks for the user's data directory.
+// with mode 0700, as the trash layout wants the user's data directory.
 Fd Make_Path(const std::string& path)
 {
     if (path.empty() || path[0] != '/')

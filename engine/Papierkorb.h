@@ -3,7 +3,7 @@
 #include <string>
 
 // Moves the entry `name` of the open directory `verzeichnis` into the
-// desktop's trash as the freedesktop.org trash specification lays it out:
+// desktop's trash in the freedesktop.org trash layout:
 // the home trash ($XDG_DATA_HOME/Trash) when the file lies on the home
 // trash's file system, else the trash at the top of the file's mount
 // ($topdir/.Trash/$uid when an administrator made $topdir/.Trash sticky,
