@@ -62,7 +62,7 @@ Fd OwnDirectory(int parent, const char* name, mode_t mode)
 }
 
 // files/ and info/ of the trash directory `trash`, which must lie on `device`.
-std::optional<Trash> Open_Trash(Fd trash, dev_t device, std::string relative_to)
+std::optional<Trash> OpenTrash(Fd trash, dev_t device, std::string relative_to)
 {
     struct stat st;
     if (!trash.Ok() || fstat(trash.Get(), &st) != 0 || st.st_dev != device)
@@ -75,7 +75,7 @@ std::optional<Trash> Open_Trash(Fd trash, dev_t device, std::string relative_to)
 
 // Makes every missing directory of an absolute path, as `mkdir -p` does,
 // with mode 0700, as the trash layout wants the user's data directory.
-Fd Make_Path(const std::string& path)
+Fd MakePath(const std::string& path)
 {
     if (path.empty() || path[0] != '/')
         return Fd();
@@ -94,7 +94,7 @@ Fd Make_Path(const std::string& path)
     return dir;
 }
 
-std::string Home_Data()
+std::string HomeData()
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/')
@@ -106,7 +106,7 @@ std::string Home_Data()
 }
 
 // The device of a path, or of its nearest ancestor that exists.
-bool Device_Of(std::string path, dev_t& device)
+bool DeviceOf(std::string path, dev_t& device)
 {
     for (;;) {
         struct stat st;
@@ -121,17 +121,17 @@ bool Device_Of(std::string path, dev_t& device)
     }
 }
 
-std::optional<Trash> Home_Trash(dev_t device)
+std::optional<Trash> HomeTrash(dev_t device)
 {
-    const std::string data = Home_Data();
+    const std::string data = HomeData();
     dev_t home_device;
-    if (data.empty() || !Device_Of(data + "/Trash", home_device) || home_device != device)
+    if (data.empty() || !DeviceOf(data + "/Trash", home_device) || home_device != device)
         return std::nullopt;
-    return Open_Trash(Make_Path(data + "/Trash"), device, "");
+    return OpenTrash(MakePath(data + "/Trash"), device, "");
 }
 
 // Undoes the octal escapes of /proc/self/mountinfo (\040 for a blank).
-std::string Unescape_Mountinfo(const std::string& field)
+std::string UnescapeMountinfo(const std::string& field)
 {
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -147,7 +147,7 @@ std::string Unescape_Mountinfo(const std::string& field)
 }
 
 // Where the mount that holds the open directory is mounted.
-std::string Mount_Point_Of(int directory)
+std::string MountPointOf(int directory)
 {
     struct statx stx;
     if (statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &stx) != 0 || (stx.stx_mask & STATX_MNT_ID) == 0)
@@ -159,14 +159,14 @@ std::string Mount_Point_Of(int directory)
         unsigned long long id = 0;
         std::string parent, devnums, root, point;
         if (fields >> id >> parent >> devnums >> root >> point && id == stx.stx_mnt_id)
-            return Unescape_Mountinfo(point);
+            return UnescapeMountinfo(point);
     }
     return {};
 }
 
-std::optional<Trash> Topdir_Trash(int directory, dev_t device)
+std::optional<Trash> TopdirTrash(int directory, dev_t device)
 {
-    const std::string topdir = Mount_Point_Of(directory);
+    const std::string topdir = MountPointOf(directory);
     if (topdir.empty())
         return std::nullopt;
     Fd top(open(topdir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -180,14 +180,14 @@ std::optional<Trash> Topdir_Trash(int directory, dev_t device)
         (shared.st_mode & S_ISVTX) != 0) {
         Fd trash_root(openat(top.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (trash_root.Ok())
-            if (auto t = Open_Trash(OwnDirectory(trash_root.Get(), uid.c_str(), 0700), device, topdir))
+            if (auto t = OpenTrash(OwnDirectory(trash_root.Get(), uid.c_str(), 0700), device, topdir))
                 return t;
     }
-    return Open_Trash(OwnDirectory(top.Get(), (".Trash-" + uid).c_str(), 0700), device, topdir);
+    return OpenTrash(OwnDirectory(top.Get(), (".Trash-" + uid).c_str(), 0700), device, topdir);
 }
 
 // The path of the open directory as the kernel knows it now.
-std::string Path_Of(int directory)
+std::string PathOf(int directory)
 {
     const std::string link = "/proc/self/fd/" + std::to_string(directory);
     std::vector<char> buffer(4096);
@@ -214,7 +214,7 @@ std::string Trashinfo(const std::string& path)
     return text;
 }
 
-bool Write_All(int fd, const std::string& text)
+bool WriteAll(int fd, const std::string& text)
 {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -231,7 +231,7 @@ bool Write_All(int fd, const std::string& text)
 // Moves without replacing anything. File systems behind FUSE (exFAT and
 // FAT cards) may not know the flag; there the name, reserved in info/
 // already, is checked first.
-int Rename_No_Replace(int from, const std::string& name, int to, const std::string& target)
+int RenameNoReplace(int from, const std::string& name, int to, const std::string& target)
 {
     if (renameat2(from, name.c_str(), to, target.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -248,7 +248,7 @@ int Rename_No_Replace(int from, const std::string& name, int to, const std::stri
 // Reserves a name in info/ (created exclusively, so two programs never
 // share one), writes the .trashinfo, then moves the entry under that name
 // into files/, never replacing anything there. 0, or why it failed.
-int Move_Into(const Trash& trash, int directory, const std::string& name, const std::string& path)
+int MoveInto(const Trash& trash, int directory, const std::string& name, const std::string& path)
 {
     std::string stored = path;
     if (!trash.relative_to.empty()) {
@@ -266,9 +266,9 @@ int Move_Into(const Trash& trash, int directory, const std::string& name, const 
                 continue;
             return errno;
         }
-        const bool written = Write_All(fd, info) && fsync(fd) == 0;
+        const bool written = WriteAll(fd, info) && fsync(fd) == 0;
         const bool closed = close(fd) == 0;
-        if (written && closed && Rename_No_Replace(directory, name, trash.files.Get(), target) == 0)
+        if (written && closed && RenameNoReplace(directory, name, trash.files.Get(), target) == 0)
             return 0;
         const int failure = written && closed ? errno : EIO;
         unlinkat(trash.info.Get(), info_name.c_str(), 0);
@@ -286,18 +286,18 @@ bool In_Den_Papierkorb(int verzeichnis, const std::string& name)
     if (name.empty() || name.find('/') != std::string::npos ||
         fstatat(verzeichnis, name.c_str(), &datei, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    const std::string ort = Path_Of(verzeichnis);
+    const std::string ort = PathOf(verzeichnis);
     if (ort.empty() || ort[0] != '/')
         return false;
     const std::string pfad = (ort == "/" ? "" : ort) + "/" + name;
     // The home trash where it shares the file's device; a bind mount can
     // still keep the move from crossing into it, and only then the trash
     // of the mount the file was reached through is taken.
-    if (const auto heim = Home_Trash(datei.st_dev)) {
-        const int fehler = Move_Into(*heim, verzeichnis, name, pfad);
+    if (const auto heim = HomeTrash(datei.st_dev)) {
+        const int fehler = MoveInto(*heim, verzeichnis, name, pfad);
         if (fehler != EXDEV)
             return fehler == 0;
     }
-    const auto oben = Topdir_Trash(verzeichnis, datei.st_dev);
-    return oben && Move_Into(*oben, verzeichnis, name, pfad) == 0;
+    const auto oben = TopdirTrash(verzeichnis, datei.st_dev);
+    return oben && MoveInto(*oben, verzeichnis, name, pfad) == 0;
 }
