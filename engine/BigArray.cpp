@@ -27,7 +27,7 @@ namespace {
 
 // A fresh range of `size` bytes starting on a huge-page boundary, since the
 // kernel backs only aligned ranges with huge pages.
-void* Aligned_Range(std::size_t size)
+void* AlignedRange(std::size_t size)
 {
     void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
@@ -52,7 +52,7 @@ void* Allocate(std::size_t bytes)
 {
     if (bytes < kBigFrom)
         return ::operator new(bytes);
-    return Aligned_Range(Rounded(bytes));
+    return AlignedRange(Rounded(bytes));
 }
 
 void* Grow(void* p, std::size_t old_bytes, std::size_t new_bytes, std::size_t keep)
@@ -64,7 +64,7 @@ void* Grow(void* p, std::size_t old_bytes, std::size_t new_bytes, std::size_t ke
             return p;
         // The pages move onto a range reserved on a huge-page boundary, so
         // that huge pages stay whole.
-        void* target = Aligned_Range(new_size);
+        void* target = AlignedRange(new_size);
         void* moved = mremap(p, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, target);
         if (moved != MAP_FAILED)
             return moved;
