@@ -37,11 +37,6 @@ constexpr std::string_view Hilfe =
     "  3  ein Verzeichnis fehlt oder ist nicht lesbar\n"
     "  4  ein Pfad enthält ein Zeilenende: nichts ausgegeben, mit -0 aufrufen\n";
 
-bool Ist(std::string_view a, std::string_view b)
-{
-    return a == b;
-}
-
 } // namespace
 
 bool Ohne_Fenster(int argc, char** argv)
@@ -50,7 +45,7 @@ bool Ohne_Fenster(int argc, char** argv)
         const std::string_view a = argv[i];
         if (a == "--")
             break;
-        if (Ist(a, "--dry-run") || Ist(a, "--help") || Ist(a, "--version"))
+        if (a == "--dry-run" || a == "--help" || a == "--version")
             return true;
     }
     return false;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -27,28 +26,17 @@ public:
 };
 
 // Why a directory cannot be listed, or "" when it can: a side that cannot
-// be read must not look empty, which would leave nothing to say.
+// be opened must not look empty, which would leave nothing to say. Its
+// entries are read once, by the evaluation itself.
 std::string Lesbarkeit(std::string_view verzeichnis)
 {
     if (verzeichnis.empty() || verzeichnis.find('\0') != std::string_view::npos)
         return std::strerror(ENOENT);
     const std::string pfad(verzeichnis);
-    const int fd = open(pfad.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    DIR* dir = opendir(pfad.c_str());
+    if (dir == nullptr)
         return std::strerror(errno);
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr) {
-        const int fehler = errno;
-        close(fd);
-        return std::strerror(fehler);
-    }
-    errno = 0;
-    while (readdir(dir) != nullptr) {
-    }
-    const int fehler = errno;
     closedir(dir);
-    if (fehler != 0)
-        return std::strerror(fehler);
     if (access(pfad.c_str(), X_OK) != 0)
         return std::strerror(errno);
     return {};
