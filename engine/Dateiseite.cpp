@@ -19,10 +19,21 @@ bool Hat_Ziffer_Vor_Punkt(std::string_view text)
 const Seitenart& Art_Von(Seite seite)
 {
     static constexpr Seitenart Arten[] = {
-        {Maske_JPG, true, Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl},
-        {Maske_RAW, false, Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl},
+        {Maske_JPG, Partnerformate_JPG, true, Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl},
+        {Maske_RAW, Partnerformate_RAW, false, Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl},
     };
     return Arten[static_cast<std::size_t>(seite)];
+}
+
+std::string Partnermaske(std::span<const Partnerformat> formate)
+{
+    std::string maske;
+    for (const Partnerformat& format : formate) {
+        if (!maske.empty())
+            maske.push_back(';');
+        maske.append("*.").append(format.endung);
+    }
+    return maske;
 }
 
 std::string Praefix_Von(std::string_view verzeichnis)
@@ -35,10 +46,19 @@ std::string Praefix_Von(std::string_view verzeichnis)
 }
 
 DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view maske, bool filter, StringList& namen,
-                               StringList* ohne_ziffer)
+                               StringList* nur_partner, std::string_view partnermaske)
 {
     const std::size_t vorher = namen.Count();
-    const DirectoryIdentity kennung = ListDirectory(verzeichnis, MaskList(maske), namen);
+    const std::size_t partner_vorher = nur_partner != nullptr ? nur_partner->Count() : 0;
+    const MaskList partnermasken(partnermaske);
+    const DirectoryIdentity kennung = ListDirectory(verzeichnis, MaskList(maske), namen,
+                                                    partnermasken.Empty() ? nullptr : &partnermasken, nur_partner);
+    // A hidden file such as ".heic" or "._IMG_1.ORF" names no picture.
+    if (nur_partner != nullptr)
+        nur_partner->KeepIf(partner_vorher, [](std::string_view name) {
+            std::string_view basisname;
+            return Basisname(name, basisname) && !basisname.empty();
+        });
     // The filter reads the whole path: a digit before a period in the
     // directory lets every name through. A name's first character follows
     // the '/' of the path, so a period there never counts.
@@ -47,8 +67,8 @@ DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view ma
     namen.KeepIf(vorher, [&](std::string_view name) {
         if (Hat_Ziffer_Vor_Punkt(name))
             return true;
-        if (ohne_ziffer != nullptr)
-            ohne_ziffer->Add(name);
+        if (nur_partner != nullptr)
+            nur_partner->Add(name);
         return false;
     });
     return kennung;
@@ -67,9 +87,12 @@ void Dateiseite::Verzeichnis_Setzen(std::string_view verzeichnis)
 void Dateiseite::Auflisten(bool ziffernfilter)
 {
     dateien_.Clear();
-    ohne_ziffer_.Clear();
+    nur_partner_.Clear();
     const Seitenart& art = Art_Von(art_);
-    kennung_ = Namen_Suchen(verzeichnis_, art.maske, art.ziffernfilter && ziffernfilter, dateien_, &ohne_ziffer_);
+    static const std::string partnermasken[] = {Partnermaske(Art_Von(Seite::JPG).partnerformate),
+                                                Partnermaske(Art_Von(Seite::RAW).partnerformate)};
+    kennung_ = Namen_Suchen(verzeichnis_, art.maske, art.ziffernfilter && ziffernfilter, dateien_, &nur_partner_,
+                            partnermasken[static_cast<std::size_t>(art_)]);
     zahl_ = static_cast<std::int32_t>(dateien_.Count());
     zuordnung_veraltet_ = true;
 }
@@ -78,7 +101,7 @@ void Dateiseite::Namen_Bilden()
 {
     const NameKeyMaker key_maker;
     namen_.Aufbauen(dateien_, key_maker, &eintraege_);
-    namen_ohne_ziffer_.Aufbauen(ohne_ziffer_, key_maker);
+    namen_nur_partner_.Aufbauen(nur_partner_, key_maker);
     zuordnung_veraltet_ = false;
 }
 
@@ -94,5 +117,5 @@ const std::vector<std::uint32_t>& Dateiseite::Eintraege()
 bool Dateiseite::Hat_Partner(std::string_view basisname) const
 {
     return namen_.Hat_Partner(basisname) ||
-           (namen_ohne_ziffer_.Count() > 0 && namen_ohne_ziffer_.Hat_Partner(basisname));
+           (namen_nur_partner_.Count() > 0 && namen_nur_partner_.Hat_Partner(basisname));
 }

@@ -8,6 +8,7 @@
 #include "StringList.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,64 @@ inline constexpr std::string_view Maske_JPG = "*.jpg;*.jpeg;*.hif";
 inline constexpr std::string_view Maske_RAW =
     "*.CR3;*.CR2;*.DNG;*.ARW;*.RAF;*.NEF;*.DRF;*.RAW;*.PEF;*.3FR;*.DCR;*.DCS;*.KDC;*.MEW;*.MDC";
 
+// Formats the masks do not list, whose file in the partner directory is
+// still the same picture to a photographer: a second camera body of another
+// maker, a phone. Such a file is never counted, shown or deleted, but it
+// keeps its partner on the other side, as a JPG the digit filter hides does.
+// Sidecars and other files (.xmp, .pp3, .dop, .thm, .wav) are no picture and
+// protect nothing: an editor's leftovers must not keep an orphan alive.
+// Endings compare without regard to letter case.
+struct Partnerformat {
+    std::string_view endung;
+    std::string_view wofuer;
+};
+
+// Raw files in the RAW directory that keep their JPG.
+inline constexpr Partnerformat Partnerformate_RAW[] = {
+    {"ORF", "Olympus, OM System"},
+    {"ORI", "OM System, high-resolution shots"},
+    {"RW2", "Panasonic"},
+    {"RWL", "Leica"},
+    {"NRW", "Nikon Coolpix"},
+    {"SRW", "Samsung"},
+    {"IIQ", "Phase One"},
+    {"CAP", "Phase One"},
+    {"X3F", "Sigma"},
+    {"ERF", "Epson"},
+    {"MEF", "Mamiya"},
+    {"MOS", "Leaf"},
+    {"MRW", "Minolta, Konica Minolta"},
+    {"SRF", "Sony, early models"},
+    {"SR2", "Sony, early models"},
+    {"CRW", "Canon, before CR2"},
+    {"FFF", "Hasselblad, Imacon"},
+    {"GPR", "GoPro"},
+    {"PTX", "Pentax, early models"},
+    {"K25", "Kodak"},
+    {"BAY", "Casio"},
+};
+
+// Pictures in the JPG directory that keep their raw file.
+inline constexpr Partnerformat Partnerformate_JPG[] = {
+    {"HEIC", "HEIF as phones and several cameras name it"},
+    {"HEIF", "HEIF"},
+    {"JPE", "JPEG, short ending"},
+    {"JFIF", "JPEG, JFIF ending"},
+    {"TIF", "TIFF written by the camera"},
+    {"TIFF", "TIFF written by the camera"},
+    {"AVIF", "AVIF"},
+    {"JXL", "JPEG XL"},
+};
+
+// The formats above as a mask list ("*.ORF;*.ORI;...").
+std::string Partnermaske(std::span<const Partnerformat> formate);
+
 // What sets the kinds of file apart, one row per side in Dateiseite.cpp.
 struct Seitenart {
     std::string_view maske;
+    // What else in this side's directory is a picture that keeps its
+    // partner on the other side.
+    std::span<const Partnerformat> partnerformate;
     // Whether the check box's digit filter applies to this side.
     bool ziffernfilter;
     // Where the window shows the side's directory and its count.
@@ -29,10 +85,13 @@ const Seitenart& Art_Von(Seite seite);
 
 // The names of the files in `verzeichnis` that match `maske`, in the
 // system's order, relative to the directory. With `filter`, a name goes
-// only when its whole path has a digit right before a period; the names it
-// drops go to `ohne_ziffer` when given. Tells which directory was read.
+// only when its whole path has a digit right before a period. When
+// `nur_partner` is given, it receives the names that are pictures all the
+// same but are never listed: those the filter drops, and those that match
+// `partnermaske` instead of `maske` (their base name not empty), read in
+// the same pass. Tells which directory was read.
 DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view maske, bool filter, StringList& namen,
-                               StringList* ohne_ziffer = nullptr);
+                               StringList* nur_partner = nullptr, std::string_view partnermaske = {});
 
 // The directory with exactly one '/' at its end: what a file name is put
 // behind to make its path.
@@ -61,7 +120,7 @@ public:
 
     // Reads the directory again. Where the digit filter applies and is on,
     // files without a digit before a period are kept apart: still
-    // partners, never listed.
+    // partners, never listed; so are the side's partner formats.
     void Auflisten(bool ziffernfilter);
     // The base names of the listed files, built under the current locale.
     void Namen_Bilden();
@@ -70,7 +129,9 @@ public:
     Pfadliste Pfade() const { return Pfadliste(praefix_, dateien_); }
     const std::int32_t& Zahl() const { return zahl_; }
     const Basisnamenliste& Namen() const { return namen_; }
-    const Basisnamenliste& Namen_Ohne_Ziffer() const { return namen_ohne_ziffer_; }
+    // The base names of the pictures that are partners only: hidden by the
+    // digit filter, or in a partner format.
+    const Basisnamenliste& Namen_Nur_Partner() const { return namen_nur_partner_; }
     const DirectoryIdentity& Kennung() const { return kennung_; }
 
     // The entry of Namen() each listed file belongs to, by file, for the
@@ -79,8 +140,8 @@ public:
     // no period.
     const std::vector<std::uint32_t>& Eintraege();
 
-    // Whether a base name has a partner among this side's files, the ones
-    // the digit filter keeps apart included.
+    // Whether a base name has a partner among this side's files, the
+    // partners only included.
     bool Hat_Partner(std::string_view basisname) const;
 
 private:
@@ -88,10 +149,10 @@ private:
     std::string verzeichnis_;
     std::string praefix_ = "/";
     StringList dateien_;
-    StringList ohne_ziffer_;
+    StringList nur_partner_;
     std::int32_t zahl_ = 0;
     Basisnamenliste namen_;
-    Basisnamenliste namen_ohne_ziffer_;
+    Basisnamenliste namen_nur_partner_;
     DirectoryIdentity kennung_;
     std::vector<std::uint32_t> eintraege_;
     bool zuordnung_veraltet_ = false;

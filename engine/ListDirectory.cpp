@@ -72,8 +72,11 @@ FileIdentity EntryIdentity(int directory_fd, const char* name)
     return id;
 }
 
-DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& masks, StringList& out)
+DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& masks, StringList& out,
+                                const MaskList* also, StringList* also_out)
 {
+    if (also_out == nullptr)
+        also = nullptr;
     // A path with an embedded NUL would silently name a different directory.
     if (directory.find('\0') != std::string_view::npos)
         return {};
@@ -91,6 +94,7 @@ DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& mask
     // A read error midway takes back what this listing added to `out`:
     // half a listing would make the missing half look orphaned.
     const std::size_t count_before = out.Count();
+    const std::size_t also_before = also_out != nullptr ? also_out->Count() : 0;
     // The entry type from readdir is trusted only once one stat of this
     // directory has succeeded: a directory that can be read but not searched
     // reports types, yet none of its entries can be examined.
@@ -99,8 +103,11 @@ DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& mask
         errno = 0;
         const dirent* entry = readdir(closer.dir);
         if (entry == nullptr) {
-            if (errno != 0)
+            if (errno != 0) {
                 out.Truncate(count_before);
+                if (also_out != nullptr)
+                    also_out->Truncate(also_before);
+            }
             return identity;
         }
         const char* name = entry->d_name;
@@ -110,8 +117,12 @@ DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& mask
         if (type == DT_DIR)
             continue;
         const std::string_view name_view(name);
-        if (!masks.Matches(name_view))
-            continue;
+        StringList* target = &out;
+        if (!masks.Matches(name_view)) {
+            if (also == nullptr || !also->Matches(name_view))
+                continue;
+            target = also_out;
+        }
         if (type == DT_LNK || type == DT_UNKNOWN || !searchable) {
             struct stat st;
             if (fstatat(fd, name, &st, 0) != 0)
@@ -120,6 +131,6 @@ DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& mask
             if (S_ISDIR(st.st_mode))
                 continue;
         }
-        out.Add(name_view);
+        target->Add(name_view);
     }
 }

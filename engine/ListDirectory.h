@@ -65,4 +65,9 @@ FileIdentity EntryIdentity(int directory_fd, const char* name);
 // that cannot be opened, read to the end or searched gives no entry at all.
 // Names are reported with their exact bytes. Returns the identity of the
 // directory that was read, invalid when none could be opened.
-DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& masks, StringList& out);
+//
+// When `also` is given, entries that match it but not `masks` go to
+// `also_out`, judged alike and read in the same pass, so both lists describe
+// one state of the directory.
+DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& masks, StringList& out,
+                                const MaskList* also = nullptr, StringList* also_out = nullptr);

@@ -116,9 +116,10 @@ void Vergleichszustand::Vergleichen()
     const Dateiseite& partner = Seite_Von(Andere(art));
     // A JPG the digit filter keeps out of the list is still a raw file's
     // partner: a pair renamed by hand (Urlaub.jpg, Urlaub.CR2) must not lose
-    // its raw file.
+    // its raw file. So is a picture in a format no mask lists (an ORF of a
+    // second camera body, a phone's HEIC).
     const Basisnamenliste* auch =
-        partner.Namen_Ohne_Ziffer().Count() > 0 ? &partner.Namen_Ohne_Ziffer() : nullptr;
+        partner.Namen_Nur_Partner().Count() > 0 ? &partner.Namen_Nur_Partner() : nullptr;
     const std::vector<std::uint32_t> fehlend = seite.Namen().Fehlende(partner.Namen(), auch);
     Kandidaten.Clear();
     for (const std::uint32_t e : fehlend)

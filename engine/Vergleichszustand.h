@@ -49,7 +49,10 @@
 // Partners: the names compare equal under the locale, or their upper case
 // under Unicode's rules is the same, or they are the same text to a reader
 // (composed and decomposed accents, ß and SS); a JPG the digit filter drops
-// is still a raw file's partner. Files whose base name is empty (a Mac's
+// is still a raw file's partner, and so is a picture in a format no mask
+// lists (Partnerformate_JPG, Partnerformate_RAW: an ORF beside a JPG, a
+// HEIC beside a CR3), for the candidates, the guard and the check right
+// before deleting alike. Files whose base name is empty (a Mac's
 // "._" twins) are never deleted and count on neither side of the guard.
 //
 // Who owns what: a side (Dateiseite) owns its directory, its files by name,
@@ -59,7 +62,9 @@
 //
 // Where to change what:
 //   - another file type of a side (a new raw format): its mask, Maske_JPG
-//     or Maske_RAW in Dateiseite.h;
+//     or Maske_RAW in Dateiseite.h; a format that is to keep partners but
+//     never be listed or deleted: Partnerformate_JPG or Partnerformate_RAW
+//     beside them;
 //   - a third kind of file with a directory of its own: a value of Seite
 //     (Seite.h) and its row in the table of Art_Von (Dateiseite.cpp): mask,
 //     digit filter, the controls that show it. Pairing stays between the

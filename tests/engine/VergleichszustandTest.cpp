@@ -1,6 +1,7 @@
 #include "Dateinamen.h"
 #include "Paar.h"
 
+#include <cctype>
 #include <gmock/gmock.h>
 #include <ostream>
 
@@ -395,6 +396,117 @@ TEST_F(Paar, NamesThatOnlyLookAlikeStayOrphans)
     ASSERT_TRUE(gs.Ok());
     Beide_Waehlen();
     EXPECT_THAT(Loeschliste(), ElementsAre(R("Caf\xc3\xa9_1.CR2"), R("M\xc3\xbcller_1.CR2")));
+}
+
+// A picture in a format no mask lists, in the partner directory, keeps its
+// partner; sidecars and a format on the wrong side keep nothing. Each case
+// pairs IMG_1 and IMG_2 and asks about IMG_3, whose own side holds it in a
+// listed format.
+struct Partnerfall {
+    std::string titel;
+    bool modus_raw;
+    // IMG_3's companion in the partner directory: an ending, or a whole entry.
+    Sandbox::Eintrag begleiter;
+    bool geschuetzt;
+    // One folder chosen for both sides (a card's DCIM folder).
+    bool ein_ordner = false;
+};
+
+void PrintTo(const Partnerfall& f, std::ostream* os)
+{
+    *os << f.titel;
+}
+
+class Partnerformate : public Paar, public ::testing::WithParamInterface<Partnerfall> {};
+
+TEST_P(Partnerformate, KeepTheirPartnerWhateverTheMasksList)
+{
+    const Partnerfall& f = GetParam();
+    const std::string jpg = f.ein_ordner ? "RAW" : "JPG";
+    const std::string partner = f.modus_raw ? jpg : "RAW";
+    const std::string cleaned = f.modus_raw ? "RAW" : jpg;
+    sandbox.Anlegen({Datei(jpg + "/IMG_1.JPG"), Datei(jpg + "/IMG_2.JPG"), Datei("RAW/IMG_1.CR3"),
+                     Datei("RAW/IMG_2.CR3"), Datei(cleaned + (f.modus_raw ? "/IMG_3.CR3" : "/IMG_3.JPG"))});
+    Sandbox::Eintrag begleiter = f.begleiter;
+    begleiter.pfad = partner + "/IMG_3" + begleiter.pfad;
+    sandbox.Anlegen(begleiter);
+    sandbox.Datei("elsewhere.bin");
+
+    zustand->Modus_RAW = f.modus_raw;
+    zustand->Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad(jpg));
+    zustand->Verzeichnis_Gewaehlt(Seite::RAW, Raw());
+    // The companion is never counted: three files a side.
+    EXPECT_EQ(zustand->Zahl_JPG, f.modus_raw ? 2 : 3);
+    EXPECT_EQ(zustand->Zahl_RAW, f.modus_raw ? 3 : 2);
+    const std::string img3 = sandbox.Pfad(cleaned + (f.modus_raw ? "/IMG_3.CR3" : "/IMG_3.JPG"));
+    EXPECT_EQ(Loeschliste(), f.geschuetzt ? std::vector<std::string>{} : std::vector<std::string>{img3});
+    EXPECT_THAT(fenster.meldungen, IsEmpty());
+}
+
+// The endings a photographer meets: every maker's raw format the mask
+// lacks, and the HEIF and other picture formats of cameras and phones; in
+// upper and lower case.
+std::vector<Partnerfall> Partnerfaelle()
+{
+    std::vector<Partnerfall> faelle;
+    const auto endung = [](const std::string& e) { return Datei("." + e); };
+    // Test names allow letters and digits only; the case stays in them.
+    const auto titel = [](std::string vorn, const std::string& e) {
+        for (const char c : e)
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                vorn.push_back(c);
+        return vorn;
+    };
+    for (const char* e : {"ORF", "orf", "ORI", "RW2", "rw2", "NRW", "SRW", "IIQ", "X3F", "ERF", "MEF", "MOS", "MRW",
+                          "SRF", "SR2", "CRW", "crw", "CAP", "FFF", "GPR", "RWL", "PTX", "K25", "BAY"})
+        faelle.push_back({titel("Raw", e), false, endung(e), true});
+    for (const char* e : {"HEIC", "heic", "HEIF", "heif", "JPE", "jfif", "JFIF", "tif", "TIFF", "avif", "jxl"})
+        faelle.push_back({titel("Jpg", e), true, endung(e), true});
+    // Sidecars and other files are no pictures.
+    for (const char* e : {"xmp", "XMP", "pp3", "dop", "thm", "THM", "wav", "CR3.xmp", "JPG.xmp", "txt", "png"}) {
+        faelle.push_back({titel("RawDirSidecar", e), false, endung(e), false});
+        faelle.push_back({titel("JpgDirSidecar", e), true, endung(e), false});
+    }
+    // A format of the other side's own kind protects nothing in the
+    // partner directory: a raw file never keeps a raw file.
+    faelle.push_back({"RawFormatInJpgDir", true, endung("ORF"), false});
+    faelle.push_back({"JpgFormatInRawDir", false, endung("HEIC"), false});
+    // Judged as a listing judges entries.
+    faelle.push_back({"DirectoryNamedLikeARaw", false, Verz(".RW2"), false});
+    faelle.push_back({"DanglingLink", false, Link(".RW2", "nowhere.RW2"), false});
+    faelle.push_back({"LinkToADirectory", false, Link(".ORF", "."), false});
+    faelle.push_back({"LinkToAFile", false, Link(".ORF", "../elsewhere.bin"), true});
+    // One folder for both sides: its HEIC protects the raw files, its ORF
+    // the JPGs, and neither protects a file of its own kind.
+    faelle.push_back({"OneFolderHeicKeepsRaw", true, endung("HEIC"), true, true});
+    faelle.push_back({"OneFolderOrfKeepsJpg", false, endung("ORF"), true, true});
+    faelle.push_back({"OneFolderRw2KeepsNoRaw", true, endung("RW2"), false, true});
+    faelle.push_back({"OneFolderHeicKeepsNoJpg", false, endung("HEIC"), false, true});
+    return faelle;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Partnerformate, ::testing::ValuesIn(Partnerfaelle()),
+                         [](const auto& info) { return info.param.titel; });
+
+// The digit filter hides a JPG but not a HEIC; the re-check right before
+// deleting sees a partner that came back as an ORF; a mask's own file and
+// a partner format on one side count once.
+TEST_F(Paar, PartnerFormatsHoldAtTheButtonAndBesideTheDigitFilter)
+{
+    Dateien_Anlegen(sandbox, {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "IMG_4.jpg", "Urlaub.HEIC"},
+                    {"IMG_1.CR2", "IMG_2.CR2", "IMG_3.CR2", "IMG_4.CR2", "Urlaub.CR2"});
+    Beide_Waehlen();
+    EXPECT_THAT(Loeschliste(), IsEmpty()) << "a HEIC is no JPG to the digit filter";
+
+    sandbox.Datei("RAW/IMG_5.CR2");
+    sandbox.Datei("RAW/IMG_6.CR2");
+    zustand->Verzeichnis_Gewaehlt(Seite::RAW, Raw());
+    ASSERT_THAT(Loeschliste(), ElementsAre(R("IMG_5.CR2"), R("IMG_6.CR2")));
+    sandbox.Datei("JPG/img_6.heif");
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.back().text, "1 Dateien gelöscht, 1 Fehler");
+    EXPECT_TRUE(sandbox.Existiert("RAW/IMG_6.CR2"));
+    EXPECT_FALSE(sandbox.Existiert("RAW/IMG_5.CR2"));
 }
 
 } // namespace
