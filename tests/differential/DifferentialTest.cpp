@@ -40,6 +40,8 @@ struct Totals {
     std::uint64_t twins_turned_guard = 0;
     std::uint64_t caseless_trees = 0;
     std::uint64_t hidden_partner_trees = 0;
+    std::uint64_t format_partner_trees = 0;
+    std::uint64_t formats_turned_guard = 0;
     std::uint64_t partners_back = 0;
     std::uint64_t spared = 0;
 };
@@ -93,12 +95,15 @@ void CheckTree(std::uint64_t seed, Totals& totals)
     ChooseDirectories(z, tree, rng);
 
     const reference::Setup setup{tree.jpg_dir, tree.raw_dir, tree.raw_mode, tree.digit_filter};
-    bool twins = false, twins_turned = false, caseless = false, hidden_partner = false;
+    bool twins = false, twins_turned = false, caseless = false, hidden_partner = false, format_partner = false,
+         formats_turned = false;
     const auto count_tree = [&] {
         totals.twin_trees += twins ? 1 : 0;
         totals.twins_turned_guard += twins_turned ? 1 : 0;
         totals.caseless_trees += caseless ? 1 : 0;
         totals.hidden_partner_trees += hidden_partner ? 1 : 0;
+        totals.format_partner_trees += format_partner ? 1 : 0;
+        totals.formats_turned_guard += formats_turned ? 1 : 0;
     };
 
     // After each deletion the engine has re-read both sides and evaluated
@@ -110,6 +115,8 @@ void CheckTree(std::uint64_t seed, Totals& totals)
         twins_turned = twins_turned || expected.unnamed_turned_guard;
         caseless = caseless || expected.caseless_only > 0;
         hidden_partner = hidden_partner || expected.hidden_jpg_only > 0;
+        format_partner = format_partner || expected.format_only > 0;
+        formats_turned = formats_turned || expected.formats_turned_guard;
 
         EXPECT_EQ(z.Liste_JPG.ToVector(), expected.jpg_files) << Show(z.Liste_JPG.ToVector());
         EXPECT_EQ(z.Liste_RAW.ToVector(), expected.raw_files) << Show(z.Liste_RAW.ToVector());
@@ -209,7 +216,9 @@ TEST_P(Differential, EngineDeletesExactlyWhatTheReferenceLists)
               << "[ trees    ] " << GetParam() << ": " << totals.twin_trees << " with \"._\" twins on the cleaned side ("
               << totals.twins_turned_guard << " where leaving them out turned the guard), " << totals.caseless_trees
               << " with partners only by the caseless match, " << totals.hidden_partner_trees
-              << " with raw files kept by a hidden JPG; " << totals.partners_back << " partners back before a pass, "
+              << " with raw files kept by a hidden JPG, " << totals.format_partner_trees
+              << " with pictures kept by a format no mask lists (" << totals.formats_turned_guard
+              << " where they turned the guard); " << totals.partners_back << " partners back before a pass, "
               << totals.spared << " listed files spared\n";
 }
 

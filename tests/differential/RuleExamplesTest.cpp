@@ -1,5 +1,5 @@
-// The small pairs the rules for twins, caseless partners and hidden JPGs were
-// worked out with, judged by hand here. The random trees only hold the engine
+// The small pairs the rules for twins, caseless partners, hidden JPGs and
+// partners in formats no mask lists were worked out with, judged by hand here. The random trees only hold the engine
 // and the model against each other; a rule both read the same wrong way would
 // pass there, so both are held against these outcomes as well.
 
@@ -184,7 +184,28 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"DecomposedPartnerBackBeforeTheJpgPass", "C.UTF-8",
                 Plus(Nummeriert("IMG_", 1, 4, ".jpg"), {kCafeNfc + "_5.jpg", "IMG_9.jpg"}), Nummeriert("IMG_", 1, 4, ".CR3"),
                 false, true, 6, false, {kCafeNfc + "_5.jpg", "IMG_9.jpg"}, {"raw/" + kCafeNfd + "_5.CR3"},
-                {kCafeNfc + "_5.jpg"}}),
+                {kCafeNfc + "_5.jpg"}},
+        // A card shared by a Canon and an Olympus or Panasonic body: the
+        // other maker's raw files keep their JPGs, though no mask lists them.
+        Example{"OtherMakersRawKeepTheirJpgs", "de_DE.UTF-8",
+                Plus(Nummeriert("IMG_", 1, 20, ".jpg"), {"P1010001.JPG", "PA010001.JPG"}),
+                Plus(Nummeriert("IMG_", 1, 20, ".CR2"), {"P1010001.RW2", "PA010001.ORF"}), false, true, 22, false, {},
+                {}, {}},
+        Example{"HeifKeepsItsRawFile", "de_DE.UTF-8",
+                Plus(Nummeriert("IMG_", 1, 20, ".jpg"), {"IMG_21.HEIC", "IMG_22.heif"}),
+                Nummeriert("IMG_", 1, 22, ".CR3"), true, true, 20, false, {}, {}, {}},
+        // An editor's sidecar is no picture: the raw file is gone.
+        Example{"SidecarsKeepNothing", "de_DE.UTF-8", Nummeriert("IMG_", 1, 10, ".JPG"),
+                Plus(Nummeriert("IMG_", 1, 9, ".CR2"), {"IMG_10.CR2.xmp", "IMG_10.xmp"}), false, true, 10, false,
+                {"IMG_10.JPG"}, {}, {}},
+        // Without the ORF and the RW2 three of four JPGs would be orphans.
+        Example{"FormatPartnersKeepTheGuardQuiet", "C.UTF-8", Nummeriert("IMG_", 1, 4, ".JPG"),
+                {"IMG_1.CR2", "img_2.orf", "IMG_3.RW2"}, false, true, 4, false, {"IMG_4.JPG"}, {}, {}},
+        Example{"RawFormatBesideTheJpgsKeepsNoRawFile", "de_DE.UTF-8", Plus(Nummeriert("IMG_", 1, 4, ".jpg"), {"IMG_5.ORF"}),
+                Nummeriert("IMG_", 1, 5, ".CR2"), true, true, 4, false, {"IMG_5.CR2"}, {}, {}},
+        Example{"FormatPartnerBackBeforeThePass", "de_DE.UTF-8", Nummeriert("IMG_", 1, 4, ".jpg"),
+                Plus(Nummeriert("IMG_", 1, 4, ".CR2"), {"IMG_8.CR2", "IMG_9.CR2"}), true, true, 4, false,
+                {"IMG_8.CR2", "IMG_9.CR2"}, {"jpg/IMG_8.xmp", "jpg/img_9.HEIC"}, {"IMG_9.CR2"}}),
     [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
 
 } // namespace

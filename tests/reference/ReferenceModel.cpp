@@ -17,6 +17,15 @@ constexpr const char* kJpgMasks = "*.jpg;*.jpeg;*.hif";
 constexpr const char* kRawMasks =
     "*.cr3;*.cr2;*.dng;*.arw;*.raf;*.nef;*.drf;*.raw;*.pef;*.3fr;*.dcr;*.dcs;*.kdc;*.mew;*.mdc";
 
+// Pictures in formats no mask lists: never counted or deleted, but the
+// same picture to a photographer, so they keep the other side's file. Raw
+// formats in the RAW directory keep JPGs; picture formats in the JPG
+// directory keep raw files.
+constexpr const char* kRawPartnerMasks =
+    "*.orf;*.ori;*.rw2;*.rwl;*.nrw;*.srw;*.iiq;*.cap;*.x3f;*.erf;*.mef;*.mos;*.mrw;*.srf;*.sr2;*.crw;*.fff;*.gpr;"
+    "*.ptx;*.k25;*.bay";
+constexpr const char* kJpgPartnerMasks = "*.heic;*.heif;*.jpe;*.jfif;*.tif;*.tiff;*.avif;*.jxl";
+
 bool HasDigitBeforePeriod(const std::string& path)
 {
     for (std::size_t i = 1; i < path.size(); ++i)
@@ -59,13 +68,28 @@ bool Paired(const std::string& name, const std::vector<std::string>& others)
 
 // The names the cleaned side's pictures find partners among. A JPG the digit
 // filter hides is neither counted nor shown, but the picture is there, so
-// its raw file is no orphan; those names come second, kept apart from the
-// JPG list's own names as the list never held them.
+// its raw file is no orphan; nor is a picture whose partner is in a format
+// only the partner lists know. Those names come second, kept apart from the
+// listed names as the list never held them; an empty one names no picture
+// and is left out.
 struct PartnerNames {
     std::vector<std::string> listed;
     std::vector<std::string> hidden;
+    std::vector<std::string> formats;
     std::size_t listed_files = 0;
 };
+
+std::vector<std::string> PartnerFormatFiles(const std::string& dir, bool raw_side)
+{
+    std::vector<std::string> files;
+    for (const std::string& path : ListEntries(dir, raw_side ? kRawPartnerMasks : kJpgPartnerMasks)) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        std::string base;
+        if (!MaskListMatches(raw_side ? kRawMasks : kJpgMasks, name) && Basisname(path, base) && !base.empty())
+            files.push_back(path);
+    }
+    return files;
+}
 
 PartnerNames ReadPartnerSide(const Setup& setup)
 {
@@ -74,6 +98,8 @@ PartnerNames ReadPartnerSide(const Setup& setup)
         setup.raw_mode ? ListSide(setup.jpg_dir, false, setup.digit_filter) : ListSide(setup.raw_dir, true, false);
     side.listed = DistinctBaseNames(files);
     side.listed_files = files.size();
+    side.formats = DistinctBaseNames(setup.raw_mode ? PartnerFormatFiles(setup.jpg_dir, false)
+                                                     : PartnerFormatFiles(setup.raw_dir, true));
     if (setup.raw_mode && setup.digit_filter) {
         std::vector<std::string> hidden_files;
         for (const std::string& path : ListSide(setup.jpg_dir, false, false))
@@ -84,9 +110,14 @@ PartnerNames ReadPartnerSide(const Setup& setup)
     return side;
 }
 
+bool PairedAnywhere(const std::string& name, const PartnerNames& partner)
+{
+    return Paired(name, partner.listed) || Paired(name, partner.hidden) || Paired(name, partner.formats);
+}
+
 } // namespace
 
-std::vector<std::string> ListSide(const std::string& dir, bool raw_side, bool digit_filter)
+std::vector<std::string> ListEntries(const std::string& dir, const char* masks)
 {
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
@@ -112,12 +143,18 @@ std::vector<std::string> ListSide(const std::string& dir, bool raw_side, bool di
         struct stat st;
         if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
             continue;
-        if (!MaskListMatches(raw_side ? kRawMasks : kJpgMasks, name))
-            continue;
-        if (!raw_side && digit_filter && !HasDigitBeforePeriod(path))
-            continue;
-        files.push_back(path);
+        if (MaskListMatches(masks, name))
+            files.push_back(path);
     }
+    return files;
+}
+
+std::vector<std::string> ListSide(const std::string& dir, bool raw_side, bool digit_filter)
+{
+    std::vector<std::string> files;
+    for (const std::string& path : ListEntries(dir, raw_side ? kRawMasks : kJpgMasks))
+        if (raw_side || !digit_filter || HasDigitBeforePeriod(path))
+            files.push_back(path);
     return files;
 }
 
@@ -135,16 +172,23 @@ Outcome Evaluate(const Setup& setup)
     const std::vector<std::string> cleaned_names = DistinctBaseNames(cleaned);
     const PartnerNames partner = ReadPartnerSide(setup);
 
+    std::vector<std::string> without_formats;
     for (const std::string& name : cleaned_names) {
-        const bool by_listed = Paired(name, partner.listed);
-        if (!by_listed && !Paired(name, partner.hidden)) {
+        if (!Paired(name, partner.listed) && !Paired(name, partner.hidden))
+            without_formats.push_back(name);
+        if (!PairedAnywhere(name, partner)) {
             out.candidates.push_back(name);
             continue;
         }
-        if (!PairedWithoutFolding(name, partner.listed) && !PairedWithoutFolding(name, partner.hidden))
+        if (!PairedWithoutFolding(name, partner.listed) && !PairedWithoutFolding(name, partner.hidden) &&
+            !PairedWithoutFolding(name, partner.formats))
             ++out.caseless_only;
-        if (!by_listed)
-            ++out.hidden_jpg_only;
+        if (!Paired(name, partner.listed)) {
+            if (Paired(name, partner.hidden))
+                ++out.hidden_jpg_only;
+            else
+                ++out.format_only;
+        }
     }
     std::sort(out.candidates.begin(), out.candidates.end(), NameBefore);
 
@@ -153,6 +197,7 @@ Outcome Evaluate(const Setup& setup)
     std::size_t named_files = 0;
     std::size_t orphaned_files = 0;
     std::size_t orphaned_unnamed = 0;
+    std::size_t orphaned_without_formats = 0;
     for (const std::string& path : cleaned) {
         std::string base;
         if (!Basisname(path, base))
@@ -167,6 +212,10 @@ Outcome Evaluate(const Setup& setup)
         }
         ++named_files;
         orphaned_files += orphaned ? 1 : 0;
+        bool orphaned_anyway = false;
+        for (const std::string& name : without_formats)
+            orphaned_anyway = orphaned_anyway || SameName(base, name);
+        orphaned_without_formats += orphaned_anyway ? 1 : 0;
     }
     std::size_t named_candidates = 0;
     for (const std::string& candidate : out.candidates)
@@ -176,6 +225,7 @@ Outcome Evaluate(const Setup& setup)
     const bool tripped = static_cast<double>(orphaned_files) > half;
     out.unnamed_turned_guard = tripped != (static_cast<double>(orphaned_files + orphaned_unnamed) >
                                            static_cast<double>(cleaned.size()) * 0.5);
+    out.formats_turned_guard = tripped != (static_cast<double>(orphaned_without_formats) > half);
     if (tripped) {
         out.guard_tripped = true;
         out.only_files_trip = static_cast<double>(named_candidates) <= half;
@@ -201,7 +251,7 @@ std::vector<std::string> StillOrphaned(const Setup& setup, const std::vector<std
         return going;
     for (const std::string& path : listed) {
         std::string base;
-        if (Basisname(path, base) && !Paired(base, partner.listed) && !Paired(base, partner.hidden))
+        if (Basisname(path, base) && !PairedAnywhere(base, partner))
             going.push_back(path);
     }
     return going;

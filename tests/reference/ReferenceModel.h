@@ -39,6 +39,10 @@ struct Outcome {
     std::size_t caseless_only = 0;
     // Raw names whose only partners are JPGs the digit filter hides.
     std::size_t hidden_jpg_only = 0;
+    // Names whose only partners are in formats no mask lists.
+    std::size_t format_only = 0;
+    // Whether leaving those partners out would have turned the guard.
+    bool formats_turned_guard = false;
 };
 
 Outcome Evaluate(const Setup& setup);
@@ -50,5 +54,10 @@ std::vector<std::string> StillOrphaned(const Setup& setup, const std::vector<std
 
 // The files of one side in directory order, as a search finds them.
 std::vector<std::string> ListSide(const std::string& dir, bool raw_side, bool digit_filter);
+
+// The paths of the entries of `dir` that are no directory (links followed)
+// and whose names match `masks`, in directory order; nothing when the
+// directory cannot be read to its end.
+std::vector<std::string> ListEntries(const std::string& dir, const char* masks);
 
 } // namespace reference

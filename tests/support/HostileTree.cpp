@@ -58,6 +58,15 @@ const std::vector<std::pair<std::string, std::string>> kComposed = {
 
 // Names that no mask takes; they must never be touched.
 const std::vector<std::string> kNoiseEndings = {".heic", ".CRW", ".jpg.bak", ".jpg ", ".xmp", ".png", "", ".JP G"};
+// Pictures no mask lists that still keep their partner: another maker's raw
+// file beside a JPG, a phone's HEIF beside a raw file; in either case.
+const std::vector<std::string> kRawPartnerEndings = {".ORF", ".orf", ".RW2", ".rw2", ".NRW", ".SRW", ".X3F",
+                                                     ".CRW", ".GPR", ".RWL", ".x.ORF", "..RW2"};
+const std::vector<std::string> kJpgPartnerEndings = {".HEIC", ".heic", ".HEIF", ".heif", ".JPE", ".jfif",
+                                                     ".TIF", ".tiff", ".avif", ".JXL", ".bearbeitet.heic"};
+// What editors and cameras leave beside a picture: never a partner.
+const std::vector<std::string> kSidecarEndings = {".xmp", ".XMP", ".CR3.xmp", ".jpg.xmp", ".pp3", ".dop", ".THM",
+                                                  ".wav", ".ORF.xmp", ".heic.dop"};
 
 const std::vector<std::string> kJpgDirNames = {"jpg", "JPG Bilder", "2024.05", "fotos 'neu'", "\xc3\xa4$(x)",
                                                "a\nb"};
@@ -291,6 +300,12 @@ HostileTree MakeHostileTree(const std::string& root, std::uint64_t seed, double 
     }
     // In some trees many partners are spelled the reader's way.
     const double reader_pairs = Chance(rng, 0.4) ? 0.5 : 0.05;
+    // Cards shared by two camera bodies, or with a phone's pictures: in some
+    // trees most one-sided pictures have their partner only in a format no
+    // mask lists, so the guard's boundary is met with them; now and then on
+    // the wrong side, where it keeps nothing. Sidecars come and go anywhere.
+    const double format_partner = Chance(rng, 0.3) ? 0.7 : 0.1;
+    const double sidecar = Chance(rng, 0.3) ? 0.4 : 0.05;
     for (int p = 0; p < pictures; ++p) {
         const Stem stem = RandomStem(rng);
         const double kind = std::uniform_real_distribution<double>(0, 1)(rng);
@@ -323,6 +338,15 @@ HostileTree MakeHostileTree(const std::string& root, std::uint64_t seed, double 
         }
         if (Chance(rng, 0.1))
             make.File(Chance(rng, 0.5) ? tree.jpg_dir : tree.raw_dir, Spell(stem, Pick(rng, kNoiseEndings)));
+        if (has_raw != has_jpg && Chance(rng, format_partner)) {
+            const bool wrong_side = Chance(rng, 0.1);
+            const bool into_raw_dir = has_jpg != wrong_side;
+            const Stem& spelled = has_jpg ? raw : jpg;
+            make.Picture(into_raw_dir ? tree.raw_dir : tree.jpg_dir,
+                         Spell(spelled, Pick(rng, has_jpg ? kRawPartnerEndings : kJpgPartnerEndings)), twin_raw);
+        }
+        if (Chance(rng, sidecar))
+            make.File(Chance(rng, 0.5) ? tree.jpg_dir : tree.raw_dir, Spell(stem, Pick(rng, kSidecarEndings)));
     }
 
     // Entries that look like pictures but are no files of their own, or are
@@ -358,8 +382,8 @@ std::string BringBackPartner(const HostileTree& tree, const std::string& path, s
     if (Chance(rng, 0.7))
         base = ReaderSpelling(base, rng);
     const std::string name =
-        base + (tree.raw_mode ? Pick(rng, std::vector<std::string>{".jpg", ".JPG", ".jpeg", ".hif"})
-                              : Pick(rng, std::vector<std::string>{".CR3", ".dng", ".NEF"}));
+        base + (tree.raw_mode ? Pick(rng, std::vector<std::string>{".jpg", ".JPG", ".jpeg", ".hif", ".HEIC"})
+                              : Pick(rng, std::vector<std::string>{".CR3", ".dng", ".NEF", ".ORF"}));
     const std::string made = (tree.raw_mode ? tree.jpg_dir : tree.raw_dir) + "/" + name;
     if (name.size() > 255)
         return {};
