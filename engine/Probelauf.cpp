@@ -4,6 +4,7 @@
 #include "Vergleichszustand.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <unistd.h>
@@ -42,14 +43,40 @@ std::string Lesbarkeit(std::string_view verzeichnis)
     return {};
 }
 
+// The directory as the window's chooser hands it over: absolute, with every
+// symbolic link resolved. The digit filter reads the whole path, so a link
+// named "aktuell" to "2024.05" must be judged by the name it leads to, as
+// the window judges it; "" with the reason in `grund` when it cannot be
+// resolved.
+std::string Wie_Gewaehlt(std::string_view verzeichnis, std::string& grund)
+{
+    if (verzeichnis.empty() || verzeichnis.find('\0') != std::string_view::npos) {
+        grund = std::strerror(ENOENT);
+        return {};
+    }
+    char* aufgeloest = realpath(std::string(verzeichnis).c_str(), nullptr);
+    if (aufgeloest == nullptr) {
+        grund = std::strerror(errno);
+        return {};
+    }
+    std::string pfad(aufgeloest);
+    std::free(aufgeloest);
+    return pfad;
+}
+
 } // namespace
 
 Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter)
 {
     Probelaufergebnis ergebnis;
+    std::string gewaehlt[2];
     for (const Seite seite : {Seite::JPG, Seite::RAW}) {
         const std::string_view verzeichnis = seite == Seite::JPG ? jpg : raw;
-        const std::string grund = Lesbarkeit(verzeichnis);
+        std::string grund;
+        std::string& pfad = gewaehlt[static_cast<std::size_t>(seite)];
+        pfad = Wie_Gewaehlt(verzeichnis, grund);
+        if (grund.empty())
+            grund = Lesbarkeit(pfad);
         if (!grund.empty()) {
             ergebnis.ausgang = Probelaufergebnis::Ausgang::Verzeichnis_Fehlt;
             ergebnis.meldung = Texte::Verzeichnis_Nicht_Lesbar(seite, verzeichnis, grund);
@@ -62,8 +89,8 @@ Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite lo
     Vergleichszustand zustand(fenster, std::move(nichts));
     zustand.Ziffernfilter = ziffernfilter;
     zustand.Modus_RAW = loeschseite == Seite::RAW;
-    zustand.Verzeichnis_Gewaehlt(Seite::JPG, jpg);
-    zustand.Verzeichnis_Gewaehlt(Seite::RAW, raw);
+    zustand.Verzeichnis_Gewaehlt(Seite::JPG, gewaehlt[static_cast<std::size_t>(Seite::JPG)]);
+    zustand.Verzeichnis_Gewaehlt(Seite::RAW, gewaehlt[static_cast<std::size_t>(Seite::RAW)]);
     if (!fenster.fehler.empty()) {
         ergebnis.ausgang = Probelaufergebnis::Ausgang::Abgelehnt;
         ergebnis.meldung = fenster.fehler;

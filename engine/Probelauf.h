@@ -9,7 +9,9 @@
 // The evaluation the window runs once both directories are chosen, without
 // a window and without deleting anything: what the delete button would
 // remove, for scripts. The same engine decides, with every rule the window
-// has (masks, pairing, the plausibility guard, the digit filter).
+// has (masks, pairing, the plausibility guard, the digit filter), on the
+// directories as the window's chooser hands them over: absolute, every
+// symbolic link resolved; the paths in `pfade` are such paths too.
 struct Probelaufergebnis {
     enum class Ausgang {
         Liste,               // `pfade` is what would go, possibly nothing

@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using ::testing::HasSubstr;
 
 namespace {
@@ -108,6 +111,32 @@ TEST_F(Probelauf, ALineFeedInAPathNeedsNulTerminators)
     EXPECT_EQ(nul.status, 0) << nul.fehler;
     const std::string erwartet = Raw() + "/IMG_3.CR3" + '\0' + Raw() + "/IMG_6.DNG" + '\0' + Raw() + "/zwei\nZeilen_4.CR3" + '\0';
     EXPECT_EQ(nul.ausgabe, erwartet);
+}
+
+// The window's chooser hands over each directory with every link resolved,
+// and the digit filter reads that whole path: a link "aktuell" to "2024.05"
+// lets edited copies through there, so the dry run must judge and print the
+// same physical paths, also when it is given relative ones.
+TEST(ProbelaufPfade, AreThePhysicalPathsTheWindowWouldList)
+{
+    Sandbox sandbox;
+    sandbox.Anlegen({Datei("f/2024.05/J/IMG_0815.jpg"), Datei("f/2024.05/J/IMG_0815a.jpg"),
+                     Datei("f/2024.05/J/IMG_0816.jpg"), Datei("f/2024.05/R/IMG_0815.CR2"),
+                     Datei("f/2024.05/R/IMG_0816.CR2"), Link("f/aktuell", "2024.05")});
+    const std::string erwartet = sandbox.Pfad("f/2024.05/J/IMG_0815a.jpg") + "\n";
+    const Programmlauf absolut =
+        Aufrufen({"--dry-run", "--jpg", sandbox.Pfad("f/aktuell/J"), sandbox.Pfad("f/aktuell/R")});
+    EXPECT_EQ(absolut.status, 0) << absolut.fehler;
+    EXPECT_EQ(absolut.ausgabe, erwartet);
+
+    const int zurueck = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(zurueck, 0);
+    ASSERT_EQ(chdir(sandbox.Pfad("f").c_str()), 0);
+    const Programmlauf relativ = Aufrufen({"--dry-run", "--jpg", "aktuell/J/", "./aktuell/../aktuell/R"});
+    EXPECT_EQ(fchdir(zurueck), 0);
+    close(zurueck);
+    EXPECT_EQ(relativ.status, 0) << relativ.fehler;
+    EXPECT_EQ(relativ.ausgabe, erwartet);
 }
 
 } // namespace
