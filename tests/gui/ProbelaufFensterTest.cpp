@@ -78,4 +78,25 @@ TEST_F(Form1Test, TheDryRunPrintsTheWindowsList)
     }
 }
 
+// A link "aktuell" to "2024.05": the chooser hands over the folder the link
+// leads to, whose name lets the edited copy through the digit filter; the
+// dry run, given the link, lists the same physical path.
+TEST_F(Form1Test, TheDryRunJudgesThePathsTheWindowWould)
+{
+    sandbox.Anlegen({Datei("f/2024.05/J/IMG_0815.jpg"), Datei("f/2024.05/J/IMG_0815a.jpg"),
+                     Datei("f/2024.05/J/IMG_0816.jpg"), Datei("f/2024.05/R/IMG_0815.CR2"),
+                     Datei("f/2024.05/R/IMG_0816.CR2"), Link("f/aktuell", "2024.05")});
+    const std::string kopie = sandbox.Pfad("f/2024.05/J/IMG_0815a.jpg");
+    Klick("RadioButton_JPG");
+    Verzeichnis_Waehlen("Button_JPG", sandbox.Pfad("f/aktuell/J"));
+    Verzeichnis_Waehlen("Button_RAW", sandbox.Pfad("f/aktuell/R"));
+    ASSERT_TRUE(Liste_Zeigen());
+    EXPECT_EQ(Zeilen(Spalte_Pfad), std::vector<std::string>{kopie});
+
+    const Programmlauf lauf = Programm_Ausfuehren(
+        {RJL_PROGRAMM, "--dry-run", "--jpg", sandbox.Pfad("f/aktuell/J"), sandbox.Pfad("f/aktuell/R")}, {"DISPLAY"});
+    EXPECT_EQ(lauf.status, 0) << lauf.fehler;
+    EXPECT_EQ(lauf.ausgabe, kopie + "\n");
+}
+
 } // namespace

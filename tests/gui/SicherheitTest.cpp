@@ -351,4 +351,75 @@ TEST_F(Form1Test, AJpgHiddenByTheDigitFilterStillProtectsItsRawFile)
     EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
 }
 
+// A card shared by a Canon and an Olympus or Panasonic body, a phone's HEIF
+// beside raw files, an editor's sidecars: what no mask lists is neither
+// counted nor shown, yet a picture in such a format keeps its partner, and
+// a sidecar keeps nothing.
+TEST_F(Form1Test, PicturesInFormatsNoMaskListsKeepTheirPartners)
+{
+    const Gebietsschema gs("de_DE.UTF-8");
+    ASSERT_TRUE(gs.Ok()) << "the test command generates this locale";
+    Dateien_Anlegen(sandbox, Plus(Nummeriert("IMG_", 1, 20, ".jpg"), {"P1010001.JPG", "PA010001.JPG"}),
+                    Plus(Nummeriert("IMG_", 1, 20, ".CR2"), {"P1010001.RW2", "PA010001.ORF"}));
+    Klick("RadioButton_JPG");
+    Beide_Waehlen();
+    EXPECT_EQ(Text("Label_JPGZahl"), "22");
+    EXPECT_EQ(Text("Label_RAWZahl"), "20");
+    EXPECT_EQ(Text("Label_Loeschen"), "Es sind keine Dateien zu löschen");
+    EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+    EXPECT_FALSE(Aktiv("Button_Loesch"));
+
+    // The editor left sidecars of IMG_10, whose raw file is gone.
+    for (const char* name : {"IMG_10.CR2.xmp", "IMG_10.xmp"})
+        sandbox.Datei(std::string("RAW/") + name);
+    ASSERT_EQ(std::remove(sandbox.Pfad("RAW/IMG_10.CR2").c_str()), 0);
+    Verzeichnis_Waehlen("Button_RAW", raw);
+    EXPECT_EQ(Text("Button_Loesch"), "1 JPG-Datei löschen");
+    ASSERT_TRUE(Liste_Zeigen());
+    EXPECT_EQ(Zeilen(), std::vector<std::string>{jpg + "/IMG_10.jpg"});
+
+    // A phone's HEIF keeps its raw file, at the button too.
+    Klick("RadioButton_RAW");
+    for (const char* name : {"IMG_21.CR2", "IMG_22.CR2", "IMG_23.CR2"})
+        sandbox.Datei(std::string("RAW/") + name);
+    sandbox.Datei("JPG/IMG_21.HEIC");
+    sandbox.Datei("JPG/IMG_22.heif");
+    Beide_Waehlen();
+    ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    ASSERT_TRUE(Liste_Zeigen());
+    EXPECT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_23.CR2"});
+    sandbox.Datei("JPG/img_23.jxl");
+    std::string titel, text;
+    Meldung_Bestaetigen(&titel, &text);
+    Klick("Button_Loesch");
+    ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the result box"));
+    EXPECT_EQ(text, "0 Dateien gelöscht, 1 Fehler");
+    for (const char* name : {"IMG_21.CR2", "IMG_22.CR2", "IMG_23.CR2"})
+        EXPECT_TRUE(sandbox.Existiert(std::string("RAW/") + name)) << name;
+}
+
+// A card's camera folder chosen for both sides: a raw format beside the raw
+// files and a HEIC beside the JPGs protect nothing of their own kind.
+TEST_F(Form1Test, OneCameraFolderForBothSides)
+{
+    const Gebietsschema gs("de_DE.UTF-8");
+    ASSERT_TRUE(gs.Ok()) << "the test command generates this locale";
+    std::vector<std::string> namen = Plus(Nummeriert("IMG_", 1, 10, ".JPG"), Nummeriert("IMG_", 1, 10, ".CR3"));
+    for (const char* name : {"IMG_11.CR3", "IMG_11.RW2", "IMG_12.JPG", "IMG_12.HEIC"})
+        namen.push_back(name);
+    for (const std::string& name : namen)
+        sandbox.Anlegen(Datei("DCIM/" + name));
+    const std::string ordner = sandbox.Pfad("DCIM");
+    Verzeichnis_Waehlen("Button_JPG", ordner);
+    Verzeichnis_Waehlen("Button_RAW", ordner);
+    EXPECT_EQ(Text("Label_JPGZahl"), "11");
+    EXPECT_EQ(Text("Label_RAWZahl"), "11");
+    EXPECT_EQ(Text("Label_Hinweis"), "Gleich viele Dateien in JPG und RAW");
+    ASSERT_TRUE(Liste_Zeigen());
+    EXPECT_EQ(Zeilen(), std::vector<std::string>{ordner + "/IMG_11.CR3"});
+    Klick("RadioButton_JPG");
+    ASSERT_TRUE(Liste_Zeigen());
+    EXPECT_EQ(Zeilen(), std::vector<std::string>{ordner + "/IMG_12.JPG"});
+}
+
 } // namespace
