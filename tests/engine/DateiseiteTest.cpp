@@ -1,5 +1,6 @@
 #include "Dateiseite.h"
 #include "Loeschauftrag.h"
+#include "MaskList.h"
 #include "Sandbox.h"
 #include "StringList.h"
 
@@ -60,6 +61,20 @@ INSTANTIATE_TEST_SUITE_P(
         Filterfall{"UpperCaseJpInMask", "JPG", "a.JPG", "*.JPG", true, false}),
     [](const auto& info) { return std::string(info.param.titel); });
 
+
+// A partner format that a mask also matched would be listed and deleted
+// on one side while it protects on the other.
+TEST(Partnerformate, NoMaskListsThem)
+{
+    const MaskList jpg(Maske_JPG), raw(Maske_RAW);
+    for (const Seite seite : {Seite::JPG, Seite::RAW})
+        for (const Partnerformat& format : Art_Von(seite).partnerformate) {
+            const std::string name = "IMG_1." + std::string(format.endung);
+            EXPECT_FALSE(jpg.Matches(name) || raw.Matches(name)) << name;
+            EXPECT_TRUE(MaskList(Partnermaske(Art_Von(seite).partnerformate)).Matches(name)) << name;
+            EXPECT_FALSE(format.wofuer.empty()) << name;
+        }
+}
 
 constexpr std::uint32_t Keiner = Basisnamenliste::Kein_Eintrag;
 
