@@ -6,7 +6,8 @@
 # machine's drift spreads over all of them.
 #
 #   bash scripts/ablation.sh [--rounds R] [--sizes "10000 100000 1000000"]
-#                            [--procs P] [--trees DIR] VARIANT...
+#                            [--procs P] [--trees DIR] [--decisions-may-differ]
+#                            VARIANT...
 #
 # VARIANT is one of
 #   kept                   the engine of this tree as it is
@@ -14,7 +15,9 @@
 #   without=piece[,piece]  the named pieces left out (engine/Tuning.h)
 #   rev=GITREV             an earlier commit, for figures from before a change
 #
-# The first variant is the reference the others must decide exactly as.
+# The first variant is the reference the others must decide exactly as;
+# with --decisions-may-differ (an earlier commit before a change of what
+# the program decides) a difference is reported and the timing goes on.
 # Prints one markdown row per variant: for each size and locale the median of
 # fresh/floor over the rounds with its range (each round the median of P
 # processes), and the peak resident MiB at the largest size. With --trees the
@@ -27,10 +30,11 @@ rounds=3
 sizes="10000 100000 1000000"
 procs=3
 trees_dir=""
+may_differ=0
 locales="C.UTF-8 de_DE.UTF-8"
 
 usage() {
-    sed -n '8,16p' "$0" >&2
+    sed -n '8,17p' "$0" >&2
     exit 2
 }
 
@@ -40,6 +44,7 @@ while [ $# -gt 0 ]; do
         --sizes) sizes="$2"; shift 2 ;;
         --procs) procs="$2"; shift 2 ;;
         --trees) trees_dir="$2"; shift 2 ;;
+        --decisions-may-differ) may_differ=1; shift ;;
         -h|--help) usage ;;
         --*) echo "ablation: unknown option $1" >&2; usage ;;
         *) break ;;
@@ -132,7 +137,10 @@ for i in "${!variants[@]}"; do
         failed=1
     fi
 done
-[ "$failed" -eq 0 ] || exit 1
+if [ "$failed" -ne 0 ]; then
+    [ "$may_differ" -eq 1 ] || exit 1
+    echo "(timing goes on: --decisions-may-differ)" >&2
+fi
 
 median() {
     sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
