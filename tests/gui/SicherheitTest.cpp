@@ -259,12 +259,15 @@ TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
 TEST_F(Form1Test, AfterAPartialFailureTheShownListIsWhatTheButtonDeletes)
 {
     Paare_Anlegen(sandbox, 7, 3);
-    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
-    ASSERT_EQ(Zeilen(), (std::vector<std::string>{raw + "/IMG_1008.CR3", raw + "/IMG_1009.CR3", raw + "/IMG_1010.CR3"}));
-    ASSERT_EQ(unlink(sandbox.Pfad("JPG/IMG_1001.JPG").c_str()), 0);
+    // Protected before it is listed: setting the flag moves the file's
+    // change time, and a listed file changed since would be kept as another
+    // file, not fail to go.
     const Unloeschbar schutz(sandbox.Pfad("RAW/IMG_1009.CR3"));
     if (!schutz.Gesetzt())
         GTEST_SKIP() << "cannot make a file undeletable here (needs root on ext4 or the like): " << schutz.Fehler();
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
+    ASSERT_EQ(Zeilen(), (std::vector<std::string>{raw + "/IMG_1008.CR3", raw + "/IMG_1009.CR3", raw + "/IMG_1010.CR3"}));
+    ASSERT_EQ(unlink(sandbox.Pfad("JPG/IMG_1001.JPG").c_str()), 0);
 
     std::string titel, text;
     Meldung_Bestaetigen(&titel, &text);
