@@ -69,6 +69,8 @@ FileIdentity EntryIdentity(int directory_fd, const char* name)
     id.size = st.st_size;
     id.mtime_sec = st.st_mtim.tv_sec;
     id.mtime_nsec = st.st_mtim.tv_nsec;
+    id.ctime_sec = st.st_ctim.tv_sec;
+    id.ctime_nsec = st.st_ctim.tv_nsec;
     return id;
 }
 

@@ -36,9 +36,16 @@ void HideUniqueMountIds(bool hide);
 
 // One directory entry as it was seen, taken without following a link: a
 // listed name that later holds another file (renamed onto it, or the same
-// name on another card) differs in one of these. A file system with coarse
-// times and unstable inode numbers (FAT) cannot tell a file rewritten with
-// the same size within its time step.
+// name on another card) differs in one of these. A picture restored from a
+// backup (cp -p, rsync -t, tar) gets the old size and modification time,
+// and cp -p writes into the listed file while ext4 hands a freed inode
+// number to the next file made: only the change time tells, which no
+// restore tool can set back. Setting the other times moves it, and so do a
+// change of permissions, a new link and extended attributes. FAT and exFAT
+// keep no change time and report the modification time for it, which is as
+// stable as that. A file system with coarse times and unstable inode
+// numbers (FAT) cannot tell a file rewritten with the same size within its
+// time step.
 struct FileIdentity {
     bool valid = false;
     dev_t device = 0;
@@ -46,11 +53,14 @@ struct FileIdentity {
     off_t size = 0;
     std::int64_t mtime_sec = 0;
     std::int64_t mtime_nsec = 0;
+    std::int64_t ctime_sec = 0;
+    std::int64_t ctime_nsec = 0;
 
     bool SameAs(const FileIdentity& other) const
     {
         return valid && other.valid && device == other.device && inode == other.inode && size == other.size &&
-               mtime_sec == other.mtime_sec && mtime_nsec == other.mtime_nsec;
+               mtime_sec == other.mtime_sec && mtime_nsec == other.mtime_nsec && ctime_sec == other.ctime_sec &&
+               ctime_nsec == other.ctime_nsec;
     }
 };
 

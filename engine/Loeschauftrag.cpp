@@ -110,7 +110,8 @@ Loeschergebnis Loeschauftrag::Ausfuehren(std::size_t anzahl, const std::function
             continue;
         }
         // Only the file that was listed: the same name on another card in
-        // the same reader, or another file renamed onto it, stays.
+        // the same reader, another file renamed onto it, or one restored
+        // under it with the listed size and times, stays.
         if (!EntryIdentity(verzeichnis.Fd(), name.c_str()).SameAs(dateien_[i])) {
             ++ergebnis.fehler;
             continue;

@@ -24,8 +24,9 @@ struct Loeschergebnis {
 
 // The files a delete list names, as the user was shown them: the directory
 // they were listed from (its path and which directory it was) and each file
-// by name with what it was then (device, inode, size, time). Deleting
-// happens in that directory, to those files, or not at all.
+// by name with what it was then (device, inode, size, modification and
+// change time). Deleting happens in that directory, to those files, or not
+// at all.
 class Loeschauftrag {
 public:
     // The files of `seite` at the given indices, in that order, each looked

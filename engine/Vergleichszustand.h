@@ -23,7 +23,7 @@
 //        |               byte, found through the entries of their names and
 //        |               grouped by candidate; remembers the directory they
 //        |               were listed from (mount, device, inode) and each
-//        |               file as it is (device, inode, size, time)
+//        |               file as it is (device, inode, size, mtime, ctime)
 //        v
 //   Loeschen             reads the partner side again and keeps every picture
 //        |               whose partner is back; removes each file relative to

@@ -18,6 +18,7 @@
 #include "FileContents.h"
 #include "Protokollfenster.h"
 #include "Sandbox.h"
+#include "Wiederherstellen.h"
 
 #include "ListDirectory.h"
 #include "Vergleichszustand.h"
@@ -478,6 +479,7 @@ public:
     bool Behaelt_Inhalt() const { return fs_ != Dateisystem::Tmpfs; }
 
     std::string Bilderverzeichnis() const { return steckplatz_ + "/DCIM/100CANON"; }
+    std::string Steckplatz() const { return steckplatz_; }
 
 private:
     static int Leeres_Abbild(const std::string& pfad, int mebibyte)
@@ -668,7 +670,8 @@ TEST_P(Kartentausch, TheNewCardLosesNothing)
         if (t.kopie_von_a && !datei_a.SameAs(datei_b))
             GTEST_SKIP() << "the copied card's IMG_0006.CR2 got another identity (inode " << datei_a.inode << " -> "
                          << datei_b.inode << ", mtime " << datei_a.mtime_sec << "." << datei_a.mtime_nsec << " -> "
-                         << datei_b.mtime_sec << "." << datei_b.mtime_nsec
+                         << datei_b.mtime_sec << "." << datei_b.mtime_nsec << ", ctime " << datei_a.ctime_sec << "."
+                         << datei_a.ctime_nsec << " -> " << datei_b.ctime_sec << "." << datei_b.ctime_nsec
                          << "), so the folder check was not the only one to catch the swap";
     });
 }
@@ -755,6 +758,81 @@ INSTANTIATE_TEST_SUITE_P(Karten, Ueberblendung,
                                            Ueberblendet{"AsManyFiles_UniqueMountId", false, {1, 2, 3, 4, 6, 7}},
                                            Ueberblendet{"AsManyFiles_UniqueMountIdHidden", true, {1, 2, 3, 4, 6, 7}}),
                          [](const ::testing::TestParamInfo<Ueberblendet>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A picture restored from a backup under a listed name while the list is
+// shown. A fresh ext4 hands the inode number just freed to the next file
+// made in the folder, and cp -p, rsync -t or tar give that file the old
+// modification time to the nanosecond: written with the old size, it
+// matches the listed file in everything but its change time.
+
+// `text` filled up to `laenge` bytes, so every picture has the same size.
+std::string Auf_Laenge(std::string text, std::size_t laenge)
+{
+    text.resize(laenge, '.');
+    return text;
+}
+
+TEST(Wiederherstellung, AFileRestoredUnderTheListedNameStays)
+{
+    Sandbox sandbox;
+    Im_Eigenen_Namensraum([&] {
+        Kartenleser leser(Dateisystem::Ext4, sandbox);
+        if (const std::string warum = leser.Fehlt(); !warum.empty())
+            GTEST_SKIP() << "ext4 cards cannot be mounted here: " << warum;
+        Dateien jpgs, raws;
+        for (int n = 1; n <= 10; ++n) {
+            jpgs["Q_" + std::to_string(n) + ".jpg"] = Auf_Laenge("Q_" + std::to_string(n) + ".jpg", 1000);
+            raws["Q_" + std::to_string(n) + ".CR2"] = Auf_Laenge("Q_" + std::to_string(n) + ".CR2", 1000);
+        }
+        raws["X_1.CR2"] = Auf_Laenge("X_1.CR2, from the camera", 1000);
+        const std::string jpg = leser.Steckplatz() + "/jpg";
+        const std::string raw = leser.Steckplatz() + "/raw";
+        ASSERT_EQ(leser.Kopieren("rohling", "karte"), "");
+        ASSERT_EQ(leser.Einlegen("karte"), "");
+        for (const std::string& verzeichnis : {jpg, raw})
+            ASSERT_EQ(mkdir(verzeichnis.c_str(), 0755), 0) << std::strerror(errno);
+        ASSERT_EQ(Dateien_Schreiben(jpg, jpgs), "");
+        ASSERT_EQ(Dateien_Schreiben(raw, raws), "");
+        // Out and in again, as from the camera: the files are older than
+        // this mount.
+        ASSERT_EQ(leser.Auswerfen(), "");
+        ASSERT_EQ(leser.Einlegen("karte"), "");
+
+        Protokollfenster fenster;
+        Vergleichszustand z(fenster, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
+        z.Verzeichnis_Gewaehlt(Seite::JPG, jpg);
+        z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
+        ASSERT_EQ(fenster.beschriftung[S::Button_Loesch], "1 RAW-Datei löschen");
+        ASSERT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{raw + "/X_1.CR2"});
+
+        const std::string zurueck = Auf_Laenge("X_1.CR2, another picture restored from a backup", 1000);
+        const struct stat entfernt = Wiederherstellen(raw + "/X_1.CR2", zurueck, Zurueckspielen::Neu_Anlegen);
+        struct stat neu {};
+        ASSERT_EQ(lstat((raw + "/X_1.CR2").c_str(), &neu), 0) << std::strerror(errno);
+        ASSERT_EQ(neu.st_ino, entfernt.st_ino) << "the restored file did not get the freed inode number back";
+        ASSERT_EQ(neu.st_dev, entfernt.st_dev);
+        ASSERT_EQ(neu.st_size, entfernt.st_size);
+        ASSERT_EQ(neu.st_mtim.tv_sec, entfernt.st_mtim.tv_sec);
+        ASSERT_EQ(neu.st_mtim.tv_nsec, entfernt.st_mtim.tv_nsec);
+
+        z.Loeschen();
+        ASSERT_EQ(fenster.meldungen.size(), 1u);
+        EXPECT_EQ(fenster.meldungen.front().titel, "Ergebnis");
+        EXPECT_EQ(fenster.meldungen.front().text, "0 Dateien gelöscht, 1 Fehler");
+        raws["X_1.CR2"] = zurueck;
+        EXPECT_EQ(Lesen(raw), raws);
+        EXPECT_EQ(Lesen(jpg), jpgs);
+        // The re-read after the pass finds the listed name holding another
+        // file: nothing is carried over to it.
+        EXPECT_TRUE(z.Entschaerft());
+        EXPECT_EQ(z.Zahl_Loesch, 0);
+        EXPECT_EQ(fenster.beschriftung[S::Label_Loeschen], "Verzeichnis ersetzt, bitte neu wählen.");
+        EXPECT_EQ(fenster.beschriftung[S::Button_Loesch], "nichts zu löschen");
+        EXPECT_FALSE(fenster.aktiviert[S::Button_Loesch]);
+        ASSERT_EQ(leser.Auswerfen(), "");
+    });
+}
 
 } // namespace
 

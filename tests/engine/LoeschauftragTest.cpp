@@ -1,9 +1,17 @@
 #include "Dateinamen.h"
 #include "FileContents.h"
 #include "Paar.h"
+#include "Wiederherstellen.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -99,6 +107,102 @@ TEST_F(Paar, ListedNameHoldingAnotherFileStays)
     EXPECT_FALSE(zustand->Entschaerft());
     EXPECT_EQ(Loeschliste(), std::vector<std::string>{J("IMG_1.jpg")});
 }
+
+// Things that leave a listed file's inode number, size and modification
+// time as they were and move only its change time: another picture of the
+// same size copied over it from a backup with cp -p, which writes into the
+// file and then sets the old times on it; a change of permissions, a new
+// link or an extended attribute. Each keeps the file, and the re-read after
+// the pass finds the listed name holding another file and disarms.
+struct Statuswechsel {
+    const char* name;
+    // 0, or the errno of the step.
+    std::function<int(const std::string& pfad, const struct stat& st, Sandbox& sandbox)> tun;
+};
+
+void PrintTo(const Statuswechsel& w, std::ostream* os)
+{
+    *os << w.name;
+}
+
+int Fehlernummer(int ergebnis)
+{
+    return ergebnis == 0 ? 0 : errno;
+}
+
+// A person takes longer than one clock tick between listing and pressing the
+// button; a kernel that stamps change times once a tick would otherwise give
+// a change right after the listing the listed change time.
+void Naechsten_Zeitschritt_Abwarten(const struct stat& st)
+{
+    for (;;) {
+        timespec jetzt{};
+        clock_gettime(CLOCK_REALTIME_COARSE, &jetzt);
+        const timespec& c = st.st_ctim;
+        if (jetzt.tv_sec > c.tv_sec || (jetzt.tv_sec == c.tv_sec && jetzt.tv_nsec > c.tv_nsec))
+            return;
+        const timespec kurz{0, 1'000'000};
+        nanosleep(&kurz, nullptr);
+    }
+}
+
+class Aenderungszeit : public Loeschen, public ::testing::WithParamInterface<Statuswechsel> {};
+
+TEST_P(Aenderungszeit, AListedFileWhoseChangeTimeMovedStays)
+{
+    const std::string pfad = R("IMG_12.CR3");
+    struct stat vorher {};
+    ASSERT_EQ(lstat(pfad.c_str(), &vorher), 0);
+    Naechsten_Zeitschritt_Abwarten(vorher);
+    if (const int fehler = GetParam().tun(pfad, vorher, sandbox); fehler != 0) {
+        if (fehler == ENOTSUP)
+            GTEST_SKIP() << "the sandbox's file system does not support this: " << std::strerror(fehler);
+        FAIL() << std::strerror(fehler);
+    }
+    // Only the change time may tell it; otherwise the case proves nothing.
+    struct stat nachher {};
+    ASSERT_EQ(lstat(pfad.c_str(), &nachher), 0);
+    ASSERT_EQ(nachher.st_dev, vorher.st_dev);
+    ASSERT_EQ(nachher.st_ino, vorher.st_ino);
+    ASSERT_EQ(nachher.st_size, vorher.st_size);
+    ASSERT_EQ(nachher.st_mtim.tv_sec, vorher.st_mtim.tv_sec);
+    ASSERT_EQ(nachher.st_mtim.tv_nsec, vorher.st_mtim.tv_nsec);
+
+    const std::string inhalt = ReadFile(pfad);
+
+    zustand->Loeschen();
+    EXPECT_THAT(fenster.meldungen, ElementsAre(Meldung{"Ergebnis", "2 Dateien gelöscht, 1 Fehler"}));
+    EXPECT_EQ(ReadFile(pfad), inhalt);
+    EXPECT_FALSE(sandbox.Existiert("RAW/IMG_11.CR3"));
+    EXPECT_FALSE(sandbox.Existiert("RAW/IMG_13.CR3"));
+    EXPECT_TRUE(zustand->Entschaerft());
+    EXPECT_EQ(Text(S::Label_RAWZahl), "11");
+    Erwarte_Nichts_Zu_Loeschen("Verzeichnis ersetzt, bitte neu wählen.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuswechsel, Aenderungszeit,
+    ::testing::Values(
+        Statuswechsel{"OverwrittenFromABackup",
+                      [](const std::string& pfad, const struct stat& st, Sandbox&) {
+                          Wiederherstellen(pfad, std::string(static_cast<std::size_t>(st.st_size), '#'),
+                                           Zurueckspielen::Ueberschreiben);
+                          return 0;
+                      }},
+        Statuswechsel{"SamePermissionsSetAgain",
+                      [](const std::string& pfad, const struct stat& st, Sandbox&) {
+                          return Fehlernummer(chmod(pfad.c_str(), st.st_mode & 07777));
+                      }},
+        Statuswechsel{"NewHardLink",
+                      [](const std::string& pfad, const struct stat&, Sandbox& sandbox) {
+                          sandbox.Anlegen(Verz("Sicherung"));
+                          return Fehlernummer(link(pfad.c_str(), sandbox.Pfad("Sicherung/IMG_12.CR3").c_str()));
+                      }},
+        Statuswechsel{"ExtendedAttributeAdded",
+                      [](const std::string& pfad, const struct stat&, Sandbox&) {
+                          return Fehlernummer(lsetxattr(pfad.c_str(), "user.bewertung", "5", 1, 0));
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What the rebuild after the check box or a poll finds under a listed name
 // must be what was listed; otherwise nothing is carried over.

@@ -9,14 +9,23 @@
 #include "FileContents.h"
 #include "Form1Fixture.h"
 #include "Gebietsschema.h"
+#include "Wiederherstellen.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <ostream>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// How the file came back, by name in failure messages.
+void PrintTo(Zurueckspielen art, std::ostream* os)
+{
+    *os << (art == Zurueckspielen::Neu_Anlegen ? "RemovedAndWrittenAnew" : "WrittenOverInPlace");
+}
 
 namespace {
 
@@ -208,6 +217,42 @@ TEST_F(Austausch, ListedNameHoldingAnotherFileStays)
     EXPECT_EQ(Text("Label_RAWZahl"), "5");
 }
 
+// A picture restored from a backup under the listed name between listing and
+// pressing the button: the old size, the old modification time to the
+// nanosecond, and the listed file's inode number where cp -p writes into it
+// (and often where ext4 hands the freed number to the new file). Its change
+// time tells it from the listed one, so it stays.
+class Zurueckgespielt : public Austausch, public ::testing::WithParamInterface<Zurueckspielen> {};
+
+TEST_P(Zurueckgespielt, AFileRestoredUnderTheListedNameStays)
+{
+    Paare_Anlegen(sandbox, 5, 1);
+    Beide_Waehlen();
+    ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    const std::string pfad = sandbox.Pfad("RAW/IMG_1006.CR3");
+    const std::string zurueck(ReadFile(pfad).size(), '#');
+    const struct stat alt = Wiederherstellen(pfad, zurueck, GetParam());
+    struct stat neu {};
+    ASSERT_EQ(lstat(pfad.c_str(), &neu), 0);
+    if (GetParam() == Zurueckspielen::Ueberschreiben) {
+        ASSERT_EQ(neu.st_ino, alt.st_ino);
+    }
+    ASSERT_EQ(neu.st_size, alt.st_size);
+    ASSERT_EQ(neu.st_mtim.tv_sec, alt.st_mtim.tv_sec);
+    ASSERT_EQ(neu.st_mtim.tv_nsec, alt.st_mtim.tv_nsec);
+    const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
+
+    Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
+    EXPECT_EQ(ReadFile(pfad), zurueck);
+    EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
+    Entschaerft_Pruefen();
+    EXPECT_EQ(Text("Label_RAWZahl"), "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sicherung, Zurueckgespielt,
+                         ::testing::Values(Zurueckspielen::Neu_Anlegen, Zurueckspielen::Ueberschreiben),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+
 // The poll of a shown list finds another directory at the path. It must not
 // carry the list over to it: it disarms, stops, and the button deletes
 // nothing until the user chooses the directory again.
@@ -259,12 +304,15 @@ TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
 TEST_F(Form1Test, AfterAPartialFailureTheShownListIsWhatTheButtonDeletes)
 {
     Paare_Anlegen(sandbox, 7, 3);
-    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
-    ASSERT_EQ(Zeilen(), (std::vector<std::string>{raw + "/IMG_1008.CR3", raw + "/IMG_1009.CR3", raw + "/IMG_1010.CR3"}));
-    ASSERT_EQ(unlink(sandbox.Pfad("JPG/IMG_1001.JPG").c_str()), 0);
+    // Protected before it is listed: setting the flag moves the file's
+    // change time, and a listed file changed since would be kept as another
+    // file, not fail to go.
     const Unloeschbar schutz(sandbox.Pfad("RAW/IMG_1009.CR3"));
     if (!schutz.Gesetzt())
         GTEST_SKIP() << "cannot make a file undeletable here (needs root on ext4 or the like): " << schutz.Fehler();
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
+    ASSERT_EQ(Zeilen(), (std::vector<std::string>{raw + "/IMG_1008.CR3", raw + "/IMG_1009.CR3", raw + "/IMG_1010.CR3"}));
+    ASSERT_EQ(unlink(sandbox.Pfad("JPG/IMG_1001.JPG").c_str()), 0);
 
     std::string titel, text;
     Meldung_Bestaetigen(&titel, &text);
