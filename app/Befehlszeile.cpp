@@ -2,9 +2,13 @@
 
 #include "Probelauf.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <getopt.h>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef RJL_VERSION
 #error "RJL_VERSION must name the program's version"
@@ -36,19 +40,115 @@ constexpr std::string_view Hilfe =
     "  1  mehr als die Hälfte einer Seite wäre zu löschen: verweigert\n"
     "  2  falscher Aufruf\n"
     "  3  ein Verzeichnis fehlt oder ist nicht lesbar\n"
-    "  4  ein Pfad enthält ein Zeilenende: nichts ausgegeben, mit -0 aufrufen\n";
+    "  4  ein Pfad enthält ein Zeilenende: nichts ausgegeben, mit -0 aufrufen\n"
+    "  5  die Ausgabe ließ sich nicht schreiben (Datenträger voll, Leitung zu)\n"
+    "\n"
+    "Lange Optionen dürfen abgekürzt werden, solange eindeutig bleibt, welche\n"
+    "gemeint ist (--dry für --dry-run).\n";
+
+} // namespace
+
+namespace {
+
+// Long options without a short form get values no character has.
+enum Option : int {
+    Opt_Null = '0',
+    Opt_Trash = 256,
+    Opt_Dry_Run,
+    Opt_Jpg,
+    Opt_No_Digit_Filter,
+    Opt_Help,
+    Opt_Version,
+};
+
+constexpr option Langoptionen[] = {
+    {"trash", no_argument, nullptr, Opt_Trash},
+    {"dry-run", no_argument, nullptr, Opt_Dry_Run},
+    {"jpg", no_argument, nullptr, Opt_Jpg},
+    {"no-digit-filter", no_argument, nullptr, Opt_No_Digit_Filter},
+    {"null", no_argument, nullptr, Opt_Null},
+    {"help", no_argument, nullptr, Opt_Help},
+    {"version", no_argument, nullptr, Opt_Version},
+    {nullptr, 0, nullptr, 0},
+};
+
+// getopt_long permutes the vector it reads and keeps its place in globals:
+// it reads a copy, from the start, and never prints on its own, so the
+// messages are the program's and the toolkit still finds its own options
+// where they were.
+class Optionsleser {
+public:
+    Optionsleser(int argc, char** argv) : argumente_(argv, argv + argc)
+    {
+        argumente_.push_back(nullptr);
+        opterr = 0;
+        optind = 0;
+    }
+    // The next option, -1 after the last, '?' for one that is not known, not
+    // unique or given a value it does not take. Options and directories may
+    // come in any order; "--" ends the options.
+    int Weiter() { return getopt_long(Anzahl(), argumente_.data(), "0", Langoptionen, nullptr); }
+    // The option just turned down, as it was written.
+    std::string Abgelehnte() const
+    {
+        // A short option is named by itself: it may stand in a cluster
+        // ("-0x"), whose word getopt has not left yet.
+        if (optopt > 0 && optopt < 256)
+            return std::string("-") + static_cast<char>(optopt);
+        return argumente_[static_cast<std::size_t>(optind - 1)];
+    }
+    std::vector<std::string> Rest() const
+    {
+        return std::vector<std::string>(argumente_.begin() + optind, argumente_.end() - 1);
+    }
+
+private:
+    int Anzahl() const { return static_cast<int>(argumente_.size() - 1); }
+    std::vector<char*> argumente_;
+};
+
+// Why getopt_long turned an option down, in the program's words.
+std::string Abgelehnt(std::string_view wort)
+{
+    if (wort.substr(0, 2) != "--")
+        return "unbekannte Option „" + std::string(wort) + "“";
+    const std::string_view name = wort.substr(2, wort.find('=') == std::string_view::npos ? std::string_view::npos
+                                                                                            : wort.find('=') - 2);
+    int passend = 0;
+    const option* genau = nullptr;
+    for (const option* o = Langoptionen; o->name != nullptr; ++o)
+        if (std::string_view(o->name).substr(0, name.size()) == name) {
+            ++passend;
+            if (name.size() == std::string_view(o->name).size())
+                genau = o;
+        }
+    if (genau != nullptr || (passend == 1 && wort.find('=') != std::string_view::npos))
+        return "die Option „" + std::string(wort.substr(0, wort.find('='))) + "“ nimmt keinen Wert";
+    if (passend > 1)
+        return "mehrdeutige Option „" + std::string(wort) + "“";
+    return "unbekannte Option „" + std::string(wort) + "“";
+}
+
+// Whatever was written goes out now; a full disk or a closed pipe is said
+// and has a status of its own, so a script never takes half a list for all.
+int Ausgabe_Abschliessen()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return Status::Erfolg;
+    std::fprintf(stderr, "%s: Schreibfehler: %s\n", Programmname.data(), std::strerror(errno));
+    return Status::Schreibfehler;
+}
 
 } // namespace
 
 bool Ohne_Fenster(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--")
-            break;
-        if (a == "--dry-run" || a == "--help" || a == "--version")
+    // The toolkit's own options are unknown here and passed over; only
+    // whether one of these is asked for counts.
+    Optionsleser leser(argc, argv);
+    for (int c; (c = leser.Weiter()) != -1;)
+        if (c == Opt_Dry_Run || c == Opt_Help || c == Opt_Version)
             return true;
-    }
     return false;
 }
 
@@ -56,44 +156,43 @@ Aufruf Aufruf_Lesen(int argc, char** argv)
 {
     Aufruf aufruf;
     bool probelauf = false;
-    bool nur_optionen = true;
-    std::string_view unbekannt;
-    std::vector<std::string> verzeichnisse;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (nur_optionen && a == "--") {
-            nur_optionen = false;
-        } else if (nur_optionen && a == "--help") {
-            aufruf.art = Aufruf::Art::Hilfe;
-            return aufruf;
-        } else if (nur_optionen && a == "--version") {
-            aufruf.art = Aufruf::Art::Version;
-            return aufruf;
-        } else if (nur_optionen && a == "--dry-run") {
-            probelauf = true;
-        } else if (nur_optionen && a == "--trash") {
-            aufruf.entfernung = Entfernung::Papierkorb;
-        } else if (nur_optionen && a == "--jpg") {
-            aufruf.loeschseite = Seite::JPG;
-        } else if (nur_optionen && a == "--no-digit-filter") {
-            aufruf.ziffernfilter = false;
-        } else if (nur_optionen && (a == "-0" || a == "--null")) {
-            aufruf.nul = true;
-        } else if (nur_optionen && a.size() > 1 && a[0] == '-') {
-            if (unbekannt.empty())
-                unbekannt = a;
-        } else {
-            verzeichnisse.emplace_back(a);
-        }
-    }
-
     const auto fehler = [&](std::string text) {
         aufruf.art = Aufruf::Art::Fehler;
         aufruf.fehler = std::move(text);
         return aufruf;
     };
-    if (!unbekannt.empty())
-        return fehler("unbekannte Option „" + std::string(unbekannt) + "“");
+    // As GNU programs do: options are read in order, --help and --version
+    // act where they stand, and a wrong option before them is an error.
+    Optionsleser leser(argc, argv);
+    for (int c; (c = leser.Weiter()) != -1;) {
+        switch (c) {
+        case Opt_Help:
+            aufruf.art = Aufruf::Art::Hilfe;
+            return aufruf;
+        case Opt_Version:
+            aufruf.art = Aufruf::Art::Version;
+            return aufruf;
+        case Opt_Dry_Run:
+            probelauf = true;
+            break;
+        case Opt_Trash:
+            aufruf.entfernung = Entfernung::Papierkorb;
+            break;
+        case Opt_Jpg:
+            aufruf.loeschseite = Seite::JPG;
+            break;
+        case Opt_No_Digit_Filter:
+            aufruf.ziffernfilter = false;
+            break;
+        case Opt_Null:
+            aufruf.nul = true;
+            break;
+        default:
+            return fehler(Abgelehnt(leser.Abgelehnte()));
+        }
+    }
+    const std::vector<std::string> verzeichnisse = leser.Rest();
+
     if (!probelauf) {
         if (!verzeichnisse.empty())
             return fehler("Verzeichnisse nimmt nur --dry-run; das Fenster fragt nach ihnen");
@@ -116,12 +215,12 @@ int Ohne_Fenster_Ausfuehren(const Aufruf& aufruf)
     switch (aufruf.art) {
     case Aufruf::Art::Hilfe:
         std::fwrite(Hilfe.data(), 1, Hilfe.size(), stdout);
-        return std::fflush(stdout) == 0 ? Status::Erfolg : Status::Aufruffehler;
+        return Ausgabe_Abschliessen();
     case Aufruf::Art::Version:
         std::printf("%s %s\nCopyright 2026 RAW oder JPG löschen maintainers\n"
                     "Lizenz: Expat (MIT). Es gibt KEINERLEI GEWÄHRLEISTUNG.\n",
                     Programmname.data(), RJL_VERSION);
-        return std::fflush(stdout) == 0 ? Status::Erfolg : Status::Aufruffehler;
+        return Ausgabe_Abschliessen();
     case Aufruf::Art::Fehler:
     case Aufruf::Art::Fenster:
         std::fprintf(stderr, "%s: %s\n„%s --help“ zeigt, wie es geht.\n", Programmname.data(),
@@ -155,9 +254,5 @@ int Ohne_Fenster_Ausfuehren(const Aufruf& aufruf)
         std::fwrite(pfad.data(), 1, pfad.size(), stdout);
         std::fputc(ende, stdout);
     }
-    if (std::fflush(stdout) != 0) {
-        std::perror(Programmname.data());
-        return Status::Aufruffehler;
-    }
-    return Status::Erfolg;
+    return Ausgabe_Abschliessen();
 }

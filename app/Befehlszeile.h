@@ -27,6 +27,8 @@ inline constexpr int Abgelehnt = 1;
 inline constexpr int Aufruffehler = 2;
 inline constexpr int Verzeichnis_Fehlt = 3;
 inline constexpr int Zeilenende_Im_Pfad = 4;
+// Standard output could not be written (a full disk, a closed pipe).
+inline constexpr int Schreibfehler = 5;
 } // namespace Status
 
 // Whether the command line asks for something that needs no window; then

@@ -75,6 +75,15 @@ TEST_F(Probelauf, EachOutcomeHasItsOwnStatus)
         {"directories without dry run", {Jpg(), Raw()}, 2, "", "--dry-run"},
         {"missing directory", {"--dry-run", Jpg(), fehlt}, 3, "", "RAW-Verzeichnis „"},
         {"a file for a directory", {"--dry-run", Jpg() + "/IMG_1.jpg", Raw()}, 3, "", "JPG-Verzeichnis „"},
+        // As GNU programs read their options: in order, abbreviated where
+        // unique, anywhere among the directories.
+        {"wrong option before version", {"--bogus", "--version"}, 2, "", "unbekannte Option „--bogus“"},
+        {"version before a wrong option", {"--version", "--bogus"}, 0, "raw-oder-jpg-loeschen 1.0.0\n", ""},
+        {"abbreviated", {"--dry", "--no-d", Jpg(), Raw()}, 0, "/IMG_3.CR3\n", ""},
+        {"options after the directories", {Jpg(), "--dry-run", Raw(), "--no-digit-filter"}, 0, "/IMG_3.CR3\n", ""},
+        {"ambiguous", {"--dry-run", "--n", Jpg(), Raw()}, 2, "", "mehrdeutige Option „--n“"},
+        {"a value where none belongs", {"--dry-run=ja", Jpg(), Raw()}, 2, "", "„--dry-run“ nimmt keinen Wert"},
+        {"unknown short option in a cluster", {"--dry-run", "-0x", Jpg(), Raw()}, 2, "", "unbekannte Option „-x“"},
     };
     for (const Fall& f : faelle) {
         const Programmlauf lauf = Aufrufen(f.argumente);
@@ -84,6 +93,20 @@ TEST_F(Probelauf, EachOutcomeHasItsOwnStatus)
         if (f.status != 0) {
             EXPECT_EQ(lauf.ausgabe, "") << f.titel;
         }
+    }
+}
+
+// A full disk or a closed pipe is no wrong command line, and a script must
+// not take what was cut off for the whole list.
+TEST_F(Probelauf, AWriteErrorHasItsOwnStatus)
+{
+    for (const std::vector<std::string>& argumente :
+         {std::vector<std::string>{"--help"}, {"--version"}, {"--dry-run", Jpg(), Raw()}}) {
+        std::vector<std::string> befehl = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", RJL_PROGRAMM};
+        befehl.insert(befehl.end(), argumente.begin(), argumente.end());
+        const Programmlauf lauf = Programm_Ausfuehren(befehl, {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(lauf.status, 5) << argumente.front() << ": " << lauf.fehler;
+        EXPECT_THAT(lauf.fehler, HasSubstr("Schreibfehler")) << argumente.front();
     }
 }
 
