@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view Programmname = "raw-oder-jpg-loeschen";
 
 constexpr std::string_view Hilfe =
-    "Aufruf: raw-oder-jpg-loeschen [--trash]\n"
+    "Aufruf: raw-oder-jpg-loeschen [--trash] [--guard=PROZENT]\n"
     "  oder: raw-oder-jpg-loeschen --dry-run [OPTION]... JPG-VERZEICHNIS RAW-VERZEICHNIS\n"
     "\n"
     "Findet die Bilder, deren Gegenstück im anderen Verzeichnis fehlt. Ohne\n"
@@ -31,13 +31,21 @@ constexpr std::string_view Hilfe =
     "                         aufgelösten symbolischen Links wie im Fenster\n"
     "      --jpg              verwaiste JPG-Dateien statt verwaister RAW-Dateien\n"
     "      --no-digit-filter  auch JPG-Dateien ohne Ziffer vor einem Punkt zählen\n"
+    "      --guard=PROZENT    Grenze der Plausibilitätsprüfung: Sie verweigert,\n"
+    "                         wenn mehr als PROZENT (1 bis 99, sonst 50) der\n"
+    "                         Dateien der bereinigten Seite gingen; im Fenster\n"
+    "                         und im Probelauf. Sie fängt ein falsch gewähltes\n"
+    "                         Verzeichnis ab, dessen Namen sich mit den richtigen\n"
+    "                         überschneiden; nur anheben, wenn ein Ausschuss\n"
+    "                         gewollt mehr als die Hälfte einer Seite löscht\n"
     "  -0, --null             jeden Pfad mit NUL statt mit Zeilenende abschließen\n"
     "      --help             diese Hilfe anzeigen und beenden\n"
     "      --version          Versionsangabe anzeigen und beenden\n"
     "\n"
     "Exit-Status:\n"
     "  0  die Liste wurde ausgegeben (auch eine leere)\n"
-    "  1  mehr als die Hälfte einer Seite wäre zu löschen: verweigert\n"
+    "  1  mehr als die Hälfte einer Seite (mit --guard: als PROZENT) wäre zu\n"
+    "     löschen: verweigert\n"
     "  2  falscher Aufruf\n"
     "  3  ein Verzeichnis fehlt oder ist nicht lesbar\n"
     "  4  ein Pfad enthält ein Zeilenende: nichts ausgegeben, mit -0 aufrufen\n"
@@ -59,6 +67,7 @@ enum Option : int {
     Opt_No_Digit_Filter,
     Opt_Help,
     Opt_Version,
+    Opt_Guard,
 };
 
 constexpr option Langoptionen[] = {
@@ -69,6 +78,7 @@ constexpr option Langoptionen[] = {
     {"null", no_argument, nullptr, Opt_Null},
     {"help", no_argument, nullptr, Opt_Help},
     {"version", no_argument, nullptr, Opt_Version},
+    {"guard", required_argument, nullptr, Opt_Guard},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -116,14 +126,20 @@ std::string Abgelehnt(std::string_view wort)
                                                                                             : wort.find('=') - 2);
     int passend = 0;
     const option* genau = nullptr;
+    const option* einzig = nullptr;
     for (const option* o = Langoptionen; o->name != nullptr; ++o)
         if (std::string_view(o->name).substr(0, name.size()) == name) {
             ++passend;
+            einzig = o;
             if (name.size() == std::string_view(o->name).size())
                 genau = o;
         }
-    if (genau != nullptr || (passend == 1 && wort.find('=') != std::string_view::npos))
-        return "die Option „" + std::string(wort.substr(0, wort.find('='))) + "“ nimmt keinen Wert";
+    const option* erkannt = genau != nullptr ? genau : passend == 1 ? einzig : nullptr;
+    const std::string geschrieben(wort.substr(0, wort.find('=')));
+    if (erkannt != nullptr && erkannt->has_arg == no_argument)
+        return "die Option „" + geschrieben + "“ nimmt keinen Wert";
+    if (erkannt != nullptr)
+        return "die Option „" + geschrieben + "“ braucht einen Wert";
     if (passend > 1)
         return "mehrdeutige Option „" + std::string(wort) + "“";
     return "unbekannte Option „" + std::string(wort) + "“";
@@ -137,6 +153,19 @@ int Ausgabe_Abschliessen()
         return Status::Erfolg;
     std::fprintf(stderr, "%s: Schreibfehler: %s\n", Programmname.data(), std::strerror(errno));
     return Status::Schreibfehler;
+}
+
+// A whole number from 1 to 99, written plainly: no sign, no blank, no
+// percent sign, nothing after it.
+bool Prozent_Lesen(std::string_view text, std::int32_t& prozent)
+{
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    const int wert = std::stoi(std::string(text));
+    if (wert < 1 || wert > 99)
+        return false;
+    prozent = wert;
+    return true;
 }
 
 } // namespace
@@ -187,6 +216,10 @@ Aufruf Aufruf_Lesen(int argc, char** argv)
         case Opt_Null:
             aufruf.nul = true;
             break;
+        case Opt_Guard:
+            if (!Prozent_Lesen(optarg, aufruf.schwelle))
+                return fehler("--guard braucht eine ganze Zahl von 1 bis 99, nicht „" + std::string(optarg) + "“");
+            break;
         default:
             return fehler(Abgelehnt(leser.Abgelehnte()));
         }
@@ -230,7 +263,8 @@ int Ohne_Fenster_Ausfuehren(const Aufruf& aufruf)
         break;
     }
 
-    const Probelaufergebnis ergebnis = Probelauf(aufruf.jpg, aufruf.raw, aufruf.loeschseite, aufruf.ziffernfilter);
+    const Probelaufergebnis ergebnis =
+        Probelauf(aufruf.jpg, aufruf.raw, aufruf.loeschseite, aufruf.ziffernfilter, aufruf.schwelle);
     switch (ergebnis.ausgang) {
     case Probelaufergebnis::Ausgang::Verzeichnis_Fehlt:
         std::fprintf(stderr, "%s: %s\n", Programmname.data(), ergebnis.meldung.c_str());

@@ -3,6 +3,7 @@
 #include "Entfernung.h"
 #include "Seite.h"
 
+#include <cstdint>
 #include <string>
 
 // What the command line asks for. Without options the window opens; the
@@ -15,6 +16,8 @@ struct Aufruf {
     bool ziffernfilter = true;
     // Paths end in NUL instead of a line feed.
     bool nul = false;
+    // The plausibility guard's share in percent (--guard).
+    std::int32_t schwelle = 50;
     std::string jpg, raw;
     // Why the command line was not understood.
     std::string fehler;

@@ -27,5 +27,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "raw-oder-jpg-loeschen: keine Anzeige zu öffnen (DISPLAY)\n");
         return 1;
     }
-    return Programm_Ausfuehren(Form1_Beschreibungstext(), aufruf.entfernung);
+    return Programm_Ausfuehren(Form1_Beschreibungstext(), aufruf.entfernung, aufruf.schwelle);
 }

@@ -66,7 +66,8 @@ std::string Wie_Gewaehlt(std::string_view verzeichnis, std::string& grund)
 
 } // namespace
 
-Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter)
+Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter,
+                            std::int32_t schwelle_prozent)
 {
     Probelaufergebnis ergebnis;
     std::string gewaehlt[2];
@@ -89,6 +90,7 @@ Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite lo
     Vergleichszustand zustand(fenster, std::move(nichts));
     zustand.Ziffernfilter = ziffernfilter;
     zustand.Modus_RAW = loeschseite == Seite::RAW;
+    zustand.Schwelle_Prozent = schwelle_prozent;
     zustand.Verzeichnis_Gewaehlt(Seite::JPG, gewaehlt[static_cast<std::size_t>(Seite::JPG)]);
     zustand.Verzeichnis_Gewaehlt(Seite::RAW, gewaehlt[static_cast<std::size_t>(Seite::RAW)]);
     if (!fenster.fehler.empty()) {

@@ -2,6 +2,7 @@
 
 #include "Seite.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,4 +24,5 @@ struct Probelaufergebnis {
     std::string meldung;
 };
 
-Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter);
+Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter,
+                            std::int32_t schwelle_prozent = 50);

@@ -19,9 +19,15 @@ std::optional<std::string_view> Nach_Name(std::string_view name)
     return std::nullopt;
 }
 
-std::string Plausibilitaetsfehler(Seite loeschseite)
+std::string Plausibilitaetsfehler(Seite loeschseite, std::int32_t prozent)
 {
-    return "Mehr als 50% der " + std::string(Seitenname(loeschseite)) + " Dateien zu löschen, vermutlich falsches Verzeichnis !";
+    return "Mehr als " + std::to_string(prozent) + "% der " + std::string(Seitenname(loeschseite)) +
+           " Dateien zu löschen, vermutlich falsches Verzeichnis !";
+}
+
+std::string Titel_Mit_Schwelle(std::string_view titel, std::int32_t prozent)
+{
+    return std::string(titel) + " (Prüfgrenze " + std::to_string(prozent) + "%)";
 }
 
 std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung art)

@@ -70,8 +70,13 @@ RJL_TEXTE(RJL_TEXTKONSTANTE)
 // The fixed text of that name, for the window description.
 std::optional<std::string_view> Nach_Name(std::string_view name);
 
-// "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !"
-std::string Plausibilitaetsfehler(Seite loeschseite);
+// "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !",
+// with the share in force.
+std::string Plausibilitaetsfehler(Seite loeschseite, std::int32_t prozent = 50);
+
+// The window's title while the guard's share is not the usual one:
+// "RAW oder JPG löschen (Prüfgrenze 80%)".
+std::string Titel_Mit_Schwelle(std::string_view titel, std::int32_t prozent);
 
 // "Es ist 1 RAW-Datei zu löschen." / "Es sind 12 JPG-Dateien zu löschen.";
 // to the trash: "Papierkorb: 1 RAW-Datei." / "Papierkorb: 12 JPG-Dateien."

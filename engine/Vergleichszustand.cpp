@@ -130,10 +130,13 @@ void Vergleichszustand::Vergleichen()
     // counting names would let a whole side through. Files without a base
     // name (a Mac's "._" twins) can never be deleted, so they count on
     // neither side: they must not lower the bar for the real pictures.
+    // In whole numbers: in floating point 29% of 100 is 28.999..., which
+    // would refuse 29 orphans of 100 files at a share of 29.
     const Waisenzahl waisen = Verwaiste_Dateien(seite, fehlend);
-    if (static_cast<double>(waisen.verwaist) > static_cast<double>(waisen.gezaehlt) * 0.5) {
+    const auto schwelle = static_cast<std::uint64_t>(Schwelle_Prozent);
+    if (std::uint64_t{waisen.verwaist} * 100 > schwelle * waisen.gezaehlt) {
         Loeschliste_Verwerfen(Texte::Keine_Dateien_Zu_Loeschen);
-        fenster_.Meldung_Zeigen(Texte::Titel_Fehler, Texte::Plausibilitaetsfehler(art));
+        fenster_.Meldung_Zeigen(Texte::Titel_Fehler, Texte::Plausibilitaetsfehler(art, Schwelle_Prozent));
         // Timer ticks inside the box may have evaluated again.
         Loeschliste_Verwerfen(Texte::Nicht_Passende_Verzeichnisse);
         return;

@@ -116,6 +116,10 @@ enum class Abfrageergebnis {
     Verzeichnis_Ersetzt,
 };
 
+// The share of a side, in percent, above which the plausibility guard
+// refuses, unless the user starts the program with another.
+inline constexpr std::int32_t Standardschwelle = 50;
+
 // The comparison state and every operation on it. One instance lives as long
 // as the main window; all calls come from the window's one thread, possibly
 // nested inside a message box that the engine itself is showing.
@@ -146,6 +150,9 @@ public:
     std::int32_t Zahl_Loesch = 0;
     bool Ziffernfilter = true;
     bool Modus_RAW = true;
+    // The guard refuses when more than this share of the cleaned side's
+    // files, in percent (1 to 99), would go.
+    std::int32_t Schwelle_Prozent = Standardschwelle;
 
     // The side that is cleaned.
     Seite Loeschseite() const { return Modus_RAW ? Seite::RAW : Seite::JPG; }

@@ -2,6 +2,7 @@
 
 #include "Entfernung.h"
 
+#include <cstdint>
 #include <string_view>
 
 // Program start after the toolkit is initialised: checks the stored window
@@ -9,5 +10,7 @@
 // until BitBtn1 or the title-bar close ends it, and tears Form1 down.
 // Returns the exit status; a damaged description is reported on standard
 // error and gives 1 before any window appears. `art` says whether the
-// delete button unlinks or moves to the trash.
-int Programm_Ausfuehren(std::string_view beschreibungstext, Entfernung art = Entfernung::Loeschen);
+// delete button unlinks or moves to the trash; `schwelle` is the guard's
+// share in percent.
+int Programm_Ausfuehren(std::string_view beschreibungstext, Entfernung art = Entfernung::Loeschen,
+                        std::int32_t schwelle = 50);

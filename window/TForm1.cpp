@@ -2,6 +2,7 @@
 
 #include "Beschriftungen.h"
 #include "Dialoge.h"
+#include "Texte.h"
 #include "Viewer.h"
 
 #include <cstdlib>
@@ -16,10 +17,15 @@ struct TForm1::Bindung {
     void Ausfuehren() const { (form->*handler)(); }
 };
 
-TForm1::TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden, Entfernung art)
-    : beenden_(std::move(beenden)), art_(art), Timer1_([this] { Timer1_Ausloesen(); })
+TForm1::TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden, Entfernung art,
+               std::int32_t schwelle)
+    : beenden_(std::move(beenden)), art_(art), schwelle_(schwelle), Timer1_([this] { Timer1_Ausloesen(); })
 {
     teile_ = Fenster_Bauen(beschreibung, dpi);
+    // A raised share lets more go than usual: the user must see that it is
+    // in force, not only when the guard speaks.
+    if (schwelle_ != Standardschwelle)
+        gtk_window_set_title(GTK_WINDOW(teile_.fenster), Texte::Titel_Mit_Schwelle(beschreibung.titel, schwelle_).c_str());
     g_signal_connect(teile_.fenster, "delete-event", G_CALLBACK(Schliessen), this);
     // Handlers are bound last, so building the window runs none of them.
     for (const Objektbeschreibung& objekt : beschreibung.objekte)
@@ -38,6 +44,7 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     zustand_ = std::make_unique<Vergleichszustand>(*this, Systemdienste::Standard(art_));
+    zustand_->Schwelle_Prozent = schwelle_;
 }
 
 void TForm1::FormDestroy()

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -119,6 +120,53 @@ TEST_F(Probelauf, TheGuardRefusesWithItsOwnText)
     EXPECT_EQ(lauf.ausgabe, "");
     EXPECT_EQ(lauf.fehler,
               "raw-oder-jpg-loeschen: Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !\n");
+}
+
+// --guard sets the share the window and the dry run refuse above, in both
+// modes; anything but a whole number from 1 to 99 is a wrong command line.
+TEST(ProbelaufSchwelle, RefusesAboveTheShareGiven)
+{
+    Sandbox sandbox;
+    // RAW: 10 raw files, 2 with a JPG; JPG: 10 JPGs, 1 with a raw file.
+    sandbox.Anlegen({Verz("J"), Verz("R"), Verz("J2"), Verz("R2")});
+    for (int i = 1; i <= 10; ++i) {
+        sandbox.Datei("R/IMG_" + std::to_string(i) + ".CR3");
+        sandbox.Datei("J2/IMG_" + std::to_string(i) + ".JPG");
+    }
+    sandbox.Datei("J/IMG_1.JPG");
+    sandbox.Datei("J/IMG_2.JPG");
+    sandbox.Datei("R2/IMG_1.CR3");
+    struct Fall {
+        std::vector<std::string> argumente;
+        int status;
+        const char* fehler;
+    };
+    const Fall faelle[] = {
+        {{"--dry-run", sandbox.Pfad("J"), sandbox.Pfad("R")}, 1,
+         "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !"},
+        {{"--dry-run", "--guard=80", sandbox.Pfad("J"), sandbox.Pfad("R")}, 0, ""},
+        {{"--dry-run", "--guard", "79", sandbox.Pfad("J"), sandbox.Pfad("R")}, 1,
+         "Mehr als 79% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !"},
+        {{"--dry-run", "--jpg", "--guard=90", sandbox.Pfad("J2"), sandbox.Pfad("R2")}, 0, ""},
+        {{"--dry-run", "--jpg", "--gu=89", sandbox.Pfad("J2"), sandbox.Pfad("R2")}, 1,
+         "Mehr als 89% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !"},
+    };
+    for (const Fall& f : faelle) {
+        const Programmlauf lauf = Aufrufen(f.argumente);
+        EXPECT_EQ(lauf.status, f.status) << f.argumente[1] << " " << f.argumente[2] << ": " << lauf.fehler;
+        EXPECT_THAT(lauf.fehler, HasSubstr(f.fehler)) << f.argumente[1] << " " << f.argumente[2];
+    }
+    const std::string ok = Aufrufen({"--dry-run", "--guard=80", sandbox.Pfad("J"), sandbox.Pfad("R")}).ausgabe;
+    EXPECT_EQ(std::count(ok.begin(), ok.end(), '\n'), 8);
+
+    for (const char* wert : {"0", "100", "", "50%", "+5", " 5", "5 ", "05x", "abc", "-1", "999"}) {
+        const Programmlauf lauf = Aufrufen({"--dry-run", std::string("--guard=") + wert, sandbox.Pfad("J"), sandbox.Pfad("R")});
+        EXPECT_EQ(lauf.status, 2) << "„" << wert << "“";
+        EXPECT_THAT(lauf.fehler, HasSubstr("--guard braucht eine ganze Zahl von 1 bis 99")) << "„" << wert << "“";
+    }
+    const Programmlauf ohne_wert = Aufrufen({"--dry-run", sandbox.Pfad("J"), sandbox.Pfad("R"), "--guard"});
+    EXPECT_EQ(ohne_wert.status, 2);
+    EXPECT_THAT(ohne_wert.fehler, HasSubstr("„--guard“ braucht einen Wert"));
 }
 
 // One name must never reach a script as two.

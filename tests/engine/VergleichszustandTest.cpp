@@ -509,4 +509,80 @@ TEST_F(Paar, PartnerFormatsHoldAtTheButtonAndBesideTheDigitFilter)
     EXPECT_FALSE(sandbox.Existiert("RAW/IMG_5.CR2"));
 }
 
+// The guard at the share the user set: orphans × 100 > share × files, in
+// whole numbers, counting files (two raw files of one picture count twice)
+// in both modes.
+struct Schwellenfall {
+    const char* titel;
+    std::int32_t prozent;
+    bool modus_raw;
+    int paare;
+    int verwaist;
+    bool zwei_dateien;   // every picture of the cleaned side twice (CR3 and DNG)
+    bool verweigert;
+};
+
+void PrintTo(const Schwellenfall& f, std::ostream* os)
+{
+    *os << f.titel;
+}
+
+class Schwelle : public Paar, public ::testing::WithParamInterface<Schwellenfall> {};
+
+TEST_P(Schwelle, RefusesAboveTheShareInForce)
+{
+    const Schwellenfall& f = GetParam();
+    std::vector<std::string> jpg, raw;
+    for (int i = 1; i <= f.paare + f.verwaist; ++i) {
+        const std::string name = "IMG_" + std::to_string(i);
+        const bool beide = i <= f.paare;
+        std::vector<std::string>& bereinigt = f.modus_raw ? raw : jpg;
+        std::vector<std::string>& partner = f.modus_raw ? jpg : raw;
+        bereinigt.push_back(name + (f.modus_raw ? ".CR3" : ".JPG"));
+        if (f.zwei_dateien)
+            bereinigt.push_back(name + (f.modus_raw ? ".DNG" : ".hif"));
+        if (beide)
+            partner.push_back(name + (f.modus_raw ? ".JPG" : ".CR3"));
+    }
+    // The partner side never holds nothing, or nothing would be compared.
+    (f.modus_raw ? jpg : raw).push_back(f.modus_raw ? "ANDERES_1.JPG" : "ANDERES_1.CR3");
+    Dateien_Anlegen(sandbox, jpg, raw);
+    zustand->Schwelle_Prozent = f.prozent;
+    zustand->Modus_RAW = f.modus_raw;
+    Beide_Waehlen();
+    const int dateien = f.verwaist * (f.zwei_dateien ? 2 : 1);
+    if (f.verweigert) {
+        const std::string seite = f.modus_raw ? "RAW" : "JPG";
+        EXPECT_THAT(fenster.meldungen,
+                    ElementsAre(Protokollfenster::Meldung{"Fehler", "Mehr als " + std::to_string(f.prozent) + "% der " +
+                                                                        seite +
+                                                                        " Dateien zu löschen, vermutlich falsches Verzeichnis !"}));
+        EXPECT_EQ(zustand->Zahl_Loesch, 0);
+    } else {
+        EXPECT_THAT(fenster.meldungen, IsEmpty());
+        EXPECT_EQ(zustand->Zahl_Loesch, dateien);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Schwelle,
+    ::testing::Values(Schwellenfall{"Usual3Of6Passes", 50, true, 3, 3, false, false},
+                      Schwellenfall{"Usual4Of7Trips", 50, true, 3, 4, false, true},
+                      Schwellenfall{"Raised8Of10Passes", 80, true, 2, 8, false, false},
+                      Schwellenfall{"Raised9Of10Trips", 80, true, 1, 9, false, true},
+                      Schwellenfall{"Raised8Of10PassesJpg", 80, false, 2, 8, false, false},
+                      Schwellenfall{"Raised9Of10TripsJpg", 80, false, 1, 9, false, true},
+                      // 100 × 0.29 is 28.999... in floating point.
+                      Schwellenfall{"Exact29Of100Passes", 29, true, 71, 29, false, false},
+                      Schwellenfall{"Exact30Of100Trips", 29, false, 70, 30, false, true},
+                      Schwellenfall{"Lowered1Of100Passes", 1, false, 99, 1, false, false},
+                      Schwellenfall{"Lowered2Of100Trips", 1, true, 98, 2, false, true},
+                      Schwellenfall{"Highest99Of100Passes", 99, true, 1, 99, false, false},
+                      Schwellenfall{"HighestOneOfOneTrips", 99, false, 0, 1, false, true},
+                      // Files, not names: 8 pictures of 10 orphaned are 16
+                      // files of 20, yet 9 of 10 are 18 of 20.
+                      Schwellenfall{"FilesCount8Of10Passes", 80, true, 2, 8, true, false},
+                      Schwellenfall{"FilesCount9Of10Trips", 80, false, 1, 9, true, true}),
+    [](const auto& info) { return std::string(info.param.titel); });
+
 } // namespace

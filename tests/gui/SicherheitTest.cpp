@@ -6,6 +6,7 @@
 
 #include "Bildpaare.h"
 #include "Dateinamen.h"
+#include "Dichte.h"
 #include "FileContents.h"
 #include "Form1Fixture.h"
 #include "Gebietsschema.h"
@@ -468,6 +469,53 @@ TEST_F(Form1Test, OneCameraFolderForBothSides)
     Klick("RadioButton_JPG");
     ASSERT_TRUE(Liste_Zeigen());
     EXPECT_EQ(Zeilen(), std::vector<std::string>{ordner + "/IMG_12.JPG"});
+}
+
+// A heavy cull with the guard's share raised: the title says the share is
+// in force, and the guard refuses just above it, in both modes.
+TEST_F(Form1Test, ARaisedGuardSaysSoAndRefusesAboveItsShare)
+{
+    form.reset();
+    form = std::make_unique<TForm1>(*beschreibung, Dpi_Der_Anzeige(gdk_screen_get_default()),
+                                    [this] { ++beenden_angefordert; }, Entfernung::Loeschen, 80);
+    form->Zeigen();
+    ASSERT_TRUE(Warten_Bis([&] { return gtk_widget_get_mapped(W("Button_JPG")); }, "Form1 on screen"));
+    EXPECT_STREQ(gtk_window_get_title(form->Fenster()), "RAW oder JPG löschen (Prüfgrenze 80%)");
+
+    // 8 of 10 raw files orphaned: 80% is not more than 80%.
+    Paare_Anlegen(sandbox, 2, 8);
+    Beide_Waehlen();
+    EXPECT_EQ(Text("Button_Loesch"), "8 RAW-Dateien löschen");
+    EXPECT_TRUE(Aktiv("Button_Loesch"));
+
+    // A ninth: refused, with the share in its words.
+    ASSERT_EQ(std::remove(sandbox.Pfad("JPG/IMG_1002.JPG").c_str()), 0);
+    std::string titel, text;
+    Verzeichnis_Waehlen_Lassen(jpg);
+    Meldung_Bestaetigen(&titel, &text);
+    Klick("Button_JPG");
+    ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the guard's box"));
+    EXPECT_EQ(titel, "Fehler");
+    EXPECT_EQ(text, "Mehr als 80% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !");
+    EXPECT_EQ(Text("Label_Loeschen"), "offenbar nicht passende Verzeichnisse");
+    EXPECT_FALSE(Aktiv("Button_Loesch"));
+
+    // JPG mode: 1 raw file for 9 JPGs lets 8 of 9 go (89%): refused; with
+    // a second raw file 7 of 9 (78%) pass.
+    Klick("RadioButton_JPG");
+    for (int i = 1002; i <= 1010; ++i)
+        ASSERT_EQ(std::remove(sandbox.Pfad("RAW/IMG_" + std::to_string(i) + ".CR3").c_str()), 0);
+    Verzeichnis_Waehlen("Button_RAW", raw);
+    for (int i = 1002; i <= 1009; ++i)
+        sandbox.Datei("JPG/IMG_" + std::to_string(i) + ".JPG");
+    Verzeichnis_Waehlen_Lassen(jpg);
+    Meldung_Bestaetigen(&titel, &text);
+    Klick("Button_JPG");
+    ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the guard's box"));
+    EXPECT_EQ(text, "Mehr als 80% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !");
+    sandbox.Datei("RAW/IMG_1002.CR3");
+    Verzeichnis_Waehlen("Button_RAW", raw);
+    EXPECT_EQ(Text("Button_Loesch"), "7 JPG-Dateien löschen");
 }
 
 } // namespace
