@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <gio/gunixmounts.h>
 #include <glib.h>
 #include <optional>
 #include <sstream>
@@ -169,29 +170,74 @@ std::string UnescapeMountinfo(const std::string& field)
     return out;
 }
 
-// Where the mount that holds the open directory is mounted.
-std::string MountPointOf(int directory)
+// Where the mount that holds the open directory is mounted, and whether
+// another mount now covers it there.
+struct Mount {
+    std::string point;
+    bool covered = false;
+};
+
+std::optional<Mount> MountOf(int directory)
 {
     const std::uint64_t wanted = MountIdOf(directory);
     if (wanted == 0)
-        return {};
+        return std::nullopt;
+    std::optional<Mount> mount;
+    std::vector<std::string> children;
     std::ifstream mountinfo("/proc/self/mountinfo");
     std::string line;
     while (std::getline(mountinfo, line)) {
         std::istringstream fields(line);
-        unsigned long long id = 0;
-        std::string parent, devnums, root, point;
-        if (fields >> id >> parent >> devnums >> root >> point && id == wanted)
-            return UnescapeMountinfo(point);
+        unsigned long long id = 0, parent = 0;
+        std::string devnums, root, point;
+        if (!(fields >> id >> parent >> devnums >> root >> point))
+            continue;
+        if (id == wanted)
+            mount = Mount{UnescapeMountinfo(point)};
+        else if (parent == wanted)
+            children.push_back(UnescapeMountinfo(point));
     }
-    return {};
+    if (mount)
+        for (const std::string& child : children)
+            mount->covered = mount->covered || child == mount->point;
+    return mount;
+}
+
+// Whether the desktop keeps a trash at the top of the mount at `point`, as
+// GLib decides it for its own trash (and for what the file manager lists):
+// never on a mount it counts as the system's own, nor on one whose options,
+// or failing those its fstab line's, hold x-gvfs-notrash (looked for
+// anywhere in them, as GLib does).
+bool DesktopTrashesOn(const std::string& point)
+{
+    GUnixMountEntry* entry = g_unix_mount_at(point.c_str(), nullptr);
+    if (entry == nullptr)
+        return false;
+    bool trashes = !g_unix_mount_is_system_internal(entry);
+    if (trashes) {
+        GUnixMountPoint* fstab = nullptr;
+        const char* options = g_unix_mount_get_options(entry);
+        if (options == nullptr) {
+            fstab = g_unix_mount_point_at(point.c_str(), nullptr);
+            if (fstab != nullptr)
+                options = g_unix_mount_point_get_options(fstab);
+        }
+        trashes = options == nullptr || std::strstr(options, "x-gvfs-notrash") == nullptr;
+        if (fstab != nullptr)
+            g_unix_mount_point_free(fstab);
+    }
+    g_unix_mount_free(entry);
+    return trashes;
 }
 
 std::optional<Trash> TopdirTrash(int directory, dev_t device)
 {
-    const std::string topdir = MountPointOf(directory);
-    if (topdir.empty())
+    // GLib judges the mount at the point, which is not this directory's
+    // while another one covers it.
+    const auto mount = MountOf(directory);
+    if (!mount || mount->covered || !DesktopTrashesOn(mount->point))
         return std::nullopt;
+    const std::string& topdir = mount->point;
     Fd top(open(topdir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
     if (!top.Ok() || fstat(top.Get(), &st) != 0 || st.st_dev != device)

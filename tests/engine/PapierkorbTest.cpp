@@ -7,14 +7,20 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <linux/magic.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -153,6 +159,94 @@ TEST_F(Papierkorb, ADirectoryReplacedBeforeTheMoveLosesNothing)
     EXPECT_EQ(Lesen(sandbox.Pfad("RAW.alt/IMG_3.CR3")), "IMG_3.CR3");
     EXPECT_FALSE(Gibt_Es(Korb("files/IMG_3.CR3")));
 }
+
+// Off the home trash's file system a file goes only to a trash the desktop
+// keeps: none on a tmpfs, none at the top of the root file system, where a
+// file would go when the home trash lies elsewhere. The file stays and
+// nothing is written, not even a trash directory. Both cases need
+// somewhere besides the sandbox; /dev/shm is a tmpfs on most machines.
+struct Ohne_Korb {
+    const char* name;
+    // The file on /dev/shm and the home trash in the sandbox, or the other
+    // way round.
+    bool datei_auf_tmpfs;
+};
+
+void PrintTo(const Ohne_Korb& fall, std::ostream* os)
+{
+    *os << fall.name;
+}
+
+std::uint64_t Mount_Von(const std::string& pfad)
+{
+    struct statx stx {};
+    return statx(AT_FDCWD, pfad.c_str(), 0, STATX_MNT_ID, &stx) == 0 ? stx.stx_mnt_id : 0;
+}
+
+// The trash directories at the top of a mount.
+std::set<std::string> Koerbe_In(const std::string& wurzel)
+{
+    std::set<std::string> koerbe;
+    if (DIR* d = opendir(wurzel.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind(".Trash", 0) == 0)
+                koerbe.insert(e->d_name);
+        closedir(d);
+    }
+    return koerbe;
+}
+
+class Keinen_Korb : public ::testing::TestWithParam<Ohne_Korb> {};
+
+TEST_P(Keinen_Korb, TheFileStaysAndNothingIsWritten)
+{
+    struct statfs fs;
+    if (statfs("/dev/shm", &fs) != 0 || fs.f_type != TMPFS_MAGIC)
+        GTEST_SKIP() << "/dev/shm is no tmpfs here";
+    Sandbox sandbox;
+    std::string shm = "/dev/shm/rjl-korb-XXXXXX";
+    if (mkdtemp(shm.data()) == nullptr)
+        GTEST_SKIP() << "cannot write to /dev/shm: " << std::strerror(errno);
+    const struct Aufraeumen {
+        std::string pfad;
+        ~Aufraeumen()
+        {
+            std::error_code egal;
+            std::filesystem::remove_all(pfad, egal);
+        }
+    } aufraeumen{shm};
+    const bool tmpfs = GetParam().datei_auf_tmpfs;
+    if (!tmpfs && Mount_Von(sandbox.Wurzel()) != Mount_Von("/"))
+        GTEST_SKIP() << "the sandbox does not lie on the file system mounted at /";
+
+    const std::string bilder = tmpfs ? shm : sandbox.Pfad("RAW");
+    const std::string daten = tmpfs ? sandbox.Pfad("daten") : shm + "/daten";
+    const std::string wurzel = tmpfs ? "/dev/shm" : "/";
+    EnvironmentGuard umgebung;
+    umgebung.Set("XDG_DATA_HOME", daten);
+    sandbox.Anlegen(Verz("RAW"));
+    const int datei = open((bilder + "/IMG_1.CR3").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(datei, 0) << std::strerror(errno);
+    ASSERT_TRUE(WriteAll(datei, "Bild 1"));
+    close(datei);
+    const std::set<std::string> koerbe = Koerbe_In(wurzel);
+
+    const int fd = open(bilder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_FALSE(In_Den_Papierkorb(fd, "IMG_1.CR3"));
+    close(fd);
+    EXPECT_EQ(Lesen(bilder + "/IMG_1.CR3"), "Bild 1");
+    EXPECT_EQ(Koerbe_In(wurzel), koerbe) << "a trash was made at the top of " << wurzel;
+    EXPECT_FALSE(Gibt_Es(daten));
+    for (const std::string& neu : Koerbe_In(wurzel))
+        if (koerbe.count(neu) == 0) {
+            std::error_code egal;
+            std::filesystem::remove_all(wurzel + "/" + neu, egal);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papierkorb, Keinen_Korb,
+                         ::testing::Values(Ohne_Korb{"Tmpfs", true}, Ohne_Korb{"RootFileSystem", false}),
+                         [](const ::testing::TestParamInfo<Ohne_Korb>& info) { return std::string(info.param.name); });
 
 // The delete button's pass in trash mode, watched where it syncs the
 // trash's file system. IMG_5 to IMG_7 are listed; IMG_7's partner is back
