@@ -243,10 +243,14 @@ std::optional<Trash> TopdirTrash(int directory, dev_t device)
     if (!top.Ok() || fstat(top.Get(), &st) != 0 || st.st_dev != device)
         return std::nullopt;
     const std::string uid = std::to_string(geteuid());
-    // An administrator's shared trash: a real directory with the sticky bit.
+    // An administrator's shared trash: a real directory with the sticky bit,
+    // as the freedesktop.org layout asks. Its owner, too, must be root or
+    // the user, which the layout does not ask: whoever owns it may rename
+    // the user's directory in it away, and the files with it.
     Fd shared(openat(top.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat sst;
-    if (shared.Ok() && fstat(shared.Get(), &sst) == 0 && (sst.st_mode & S_ISVTX) != 0)
+    if (shared.Ok() && fstat(shared.Get(), &sst) == 0 && (sst.st_mode & S_ISVTX) != 0 &&
+        (sst.st_uid == 0 || sst.st_uid == geteuid()))
         if (auto t = OpenTrash(OwnDirectory(shared.Get(), uid.c_str(), 0700), device, topdir))
             return t;
     return OpenTrash(OwnDirectory(top.Get(), (".Trash-" + uid).c_str(), 0700), device, topdir);

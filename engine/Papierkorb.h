@@ -9,12 +9,12 @@
 // freedesktop.org trash layout: the home trash ($XDG_DATA_HOME/Trash) when
 // the file lies on the home trash's file system (and the move stays on one
 // mount), else the trash at the top of the file's mount ($topdir/.Trash/$uid
-// when an administrator made $topdir/.Trash sticky, else $topdir/.Trash-$uid,
-// made on first use). A trash at the top of a mount is used only where the
-// desktop looks for one, since its file manager would never show a file put
-// anywhere else: not on a mount GLib counts as the system's own (a tmpfs,
-// the file system at /, a bind mount of a subdirectory, ...), nor on one
-// mounted with x-gvfs-notrash.
+// when a sticky $topdir/.Trash belongs to root or to the user, else
+// $topdir/.Trash-$uid, made on first use). A trash at the top of a mount is
+// used only where the desktop looks for one, since its file manager would
+// never show a file put anywhere else: not on a mount GLib counts as the
+// system's own (a tmpfs, the file system at /, a bind mount of a
+// subdirectory, ...), nor on one mounted with x-gvfs-notrash.
 //
 // A pass runs in three steps, so that the price of making each .trashinfo
 // durable before its file moves is paid once per pass, not once per file:
