@@ -11,6 +11,8 @@
 //   rjl_bench processes --program PATH [--script PATH] [--runs K]
 //                       --locales L1,L2 ROOT/N ...   (whole processes)
 //   rjl_bench floor JPG_DIR RAW_DIR            (child of processes)
+//   rjl_bench trash [--files N] [--reps K]     (trash pass against delete
+//                                              pass on an ext4 image, root)
 //
 // ROOT/N is a directory made by `generate` with N files per side.
 
@@ -18,6 +20,7 @@
 #include "PairGenerator.h"
 #include "ProcessBench.h"
 #include "ResultDump.h"
+#include "TrashBench.h"
 #include "Vergleichszustand.h"
 
 #ifdef RJL_BENCH_WITH_WINDOW
@@ -240,7 +243,8 @@ int Usage()
                  "usage: rjl_bench generate ROOT N [SEED]\n"
                  "       rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]\n"
                  "                     [--lists-only] [--fill ROWS] --locales L1,L2 ROOT/N ...\n"
-                 "       rjl_bench fresh JPG_DIR RAW_DIR LOCALE\n");
+                 "       rjl_bench fresh JPG_DIR RAW_DIR LOCALE\n"
+                 "       rjl_bench trash [--files N] [--reps K]\n");
     return 2;
 }
 
@@ -396,6 +400,8 @@ int main(int argc, char** argv)
             return ProcessMain(argc, argv);
         if (mode == "floor" && argc == 4)
             return FloorMain(argv[2], argv[3]);
+        if (mode == "trash")
+            return TrashMain(argc, argv);
 #ifdef RJL_BENCH_WITH_WINDOW
         if (mode == "fill" && argc == 3)
             return FillMain(std::atol(argv[2]));

@@ -96,16 +96,35 @@ bool Loeschauftrag::Ersetzt_Durch(const Loeschauftrag& neu) const
     return false;
 }
 
+// Whether the file's base name has no partner now; `name` is set to the
+// file's name whatever the answer.
+bool Loeschauftrag::Verwaist(std::size_t i, const std::function<bool(std::string_view)>& hat_partner,
+                             std::string& name) const
+{
+    name.assign(namen_[i]);
+    std::string_view basisname;
+    return Basisname(name, basisname) && !hat_partner(basisname);
+}
+
 Loeschergebnis Loeschauftrag::Ausfuehren(std::size_t anzahl, const std::function<bool(std::string_view)>& hat_partner,
-                                         const std::function<bool(int, const std::string&)>& entfernen) const
+                                         const Systemdienste& dienste) const
 {
     Loeschergebnis ergebnis;
     const Geprueftes_Verzeichnis verzeichnis(verzeichnis_, kennung_);
+    const std::size_t zahl = std::min(anzahl, Count());
     std::string name;
-    for (std::size_t i = 0; i < std::min(anzahl, Count()); ++i) {
-        name.assign(namen_[i]);
-        std::string_view basisname;
-        if (verzeichnis.Fd() < 0 || !Basisname(name, basisname) || hat_partner(basisname)) {
+    const bool vorbereitet = verzeichnis.Fd() >= 0 && dienste.Vorbereiten;
+    if (vorbereitet) {
+        std::vector<std::string> namen;
+        for (std::size_t i = 0; i < zahl; ++i)
+            if (Verwaist(i, hat_partner, name))
+                namen.push_back(name);
+        dienste.Vorbereiten(verzeichnis.Fd(), namen);
+    }
+    // Asked again right before each file, as preparing a pass takes a
+    // while: a partner may be back, or the file replaced, by then.
+    for (std::size_t i = 0; i < zahl; ++i) {
+        if (verzeichnis.Fd() < 0 || !Verwaist(i, hat_partner, name)) {
             ++ergebnis.fehler;
             continue;
         }
@@ -116,10 +135,12 @@ Loeschergebnis Loeschauftrag::Ausfuehren(std::size_t anzahl, const std::function
             ++ergebnis.fehler;
             continue;
         }
-        if (entfernen(verzeichnis.Fd(), name))
+        if (dienste.Entfernen(verzeichnis.Fd(), name))
             ++ergebnis.entfernt;
         else
             ++ergebnis.fehler;
     }
+    if (vorbereitet && dienste.Abschliessen)
+        dienste.Abschliessen();
     return ergebnis;
 }

@@ -5,6 +5,7 @@
 #include "Pfadliste.h"
 #include "Seite.h"
 #include "StringList.h"
+#include "Systemdienste.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,13 +46,18 @@ public:
     // that is another file now.
     bool Ersetzt_Durch(const Loeschauftrag& neu) const;
 
-    // Removes the first `anzahl` files through `entfernen`, each only while
-    // its base name has no partner (asked right before) and its entry is
-    // still the file that was listed. Everything else counts as an error.
+    // Removes the first `anzahl` files through `dienste.Entfernen`, each
+    // only while its base name has no partner (asked right before) and its
+    // entry is still the file that was listed. Everything else counts as an
+    // error. Where the services prepare a pass, they get beforehand the
+    // names still without a partner, so a picture whose partner is back is
+    // never prepared for.
     Loeschergebnis Ausfuehren(std::size_t anzahl, const std::function<bool(std::string_view)>& hat_partner,
-                              const std::function<bool(int, const std::string&)>& entfernen) const;
+                              const Systemdienste& dienste) const;
 
 private:
+    bool Verwaist(std::size_t i, const std::function<bool(std::string_view)>& hat_partner, std::string& name) const;
+
     Seite art_ = Seite::RAW;
     std::string verzeichnis_;
     std::string praefix_ = "/";

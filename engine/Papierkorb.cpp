@@ -1,17 +1,22 @@
 #include "Papierkorb.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <gio/gunixmounts.h>
 #include <glib.h>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,27 +110,46 @@ std::string HomeData()
     return std::string(home) + "/.local/share";
 }
 
-// The device of a path, or of its nearest ancestor that exists.
-bool DeviceOf(std::string path, dev_t& device)
+// The mount an open directory, or a path, lies on; 0 where the kernel does
+// not say.
+std::uint64_t MountIdOf(int directory, const char* path = "", int flags = AT_EMPTY_PATH)
+{
+    struct statx stx;
+    if (statx(directory, path, flags, STATX_MNT_ID, &stx) != 0 || (stx.stx_mask & STATX_MNT_ID) == 0)
+        return 0;
+    return stx.stx_mnt_id;
+}
+
+// The device and mount of a path, or of its nearest ancestor that exists:
+// where a directory made there would lie.
+struct Place {
+    dev_t device;
+    std::uint64_t mount;
+};
+
+std::optional<Place> PlaceOf(std::string path)
 {
     for (;;) {
         struct stat st;
-        if (stat(path.c_str(), &st) == 0) {
-            device = st.st_dev;
-            return true;
-        }
+        if (stat(path.c_str(), &st) == 0)
+            return Place{st.st_dev, MountIdOf(AT_FDCWD, path.c_str(), 0)};
         const std::size_t slash = path.rfind('/');
         if (path == "/" || slash == std::string::npos)
-            return false;
+            return std::nullopt;
         path = slash == 0 ? "/" : path.substr(0, slash);
     }
 }
 
-std::optional<Trash> HomeTrash(dev_t device)
+// The home trash, where a file on `device` reached through the mount
+// `directory_mount` can be renamed into it: renameat never crosses from one
+// mount to another, not even to a bind mount of the same file system.
+std::optional<Trash> HomeTrash(dev_t device, std::uint64_t directory_mount)
 {
     const std::string data = HomeData();
-    dev_t home_device;
-    if (data.empty() || !DeviceOf(data + "/Trash", home_device) || home_device != device)
+    if (data.empty())
+        return std::nullopt;
+    const auto place = PlaceOf(data + "/Trash");
+    if (!place || place->device != device || place->mount != directory_mount)
         return std::nullopt;
     return OpenTrash(MakePath(data + "/Trash"), device, "");
 }
@@ -146,43 +170,89 @@ std::string UnescapeMountinfo(const std::string& field)
     return out;
 }
 
-// Where the mount that holds the open directory is mounted.
-std::string MountPointOf(int directory)
+// Where the mount that holds the open directory is mounted, and whether
+// another mount now covers it there.
+struct Mount {
+    std::string point;
+    bool covered = false;
+};
+
+std::optional<Mount> MountOf(int directory)
 {
-    struct statx stx;
-    if (statx(directory, "", AT_EMPTY_PATH, STATX_MNT_ID, &stx) != 0 || (stx.stx_mask & STATX_MNT_ID) == 0)
-        return {};
+    const std::uint64_t wanted = MountIdOf(directory);
+    if (wanted == 0)
+        return std::nullopt;
+    std::optional<Mount> mount;
+    std::vector<std::string> children;
     std::ifstream mountinfo("/proc/self/mountinfo");
     std::string line;
     while (std::getline(mountinfo, line)) {
         std::istringstream fields(line);
-        unsigned long long id = 0;
-        std::string parent, devnums, root, point;
-        if (fields >> id >> parent >> devnums >> root >> point && id == stx.stx_mnt_id)
-            return UnescapeMountinfo(point);
+        unsigned long long id = 0, parent = 0;
+        std::string devnums, root, point;
+        if (!(fields >> id >> parent >> devnums >> root >> point))
+            continue;
+        if (id == wanted)
+            mount = Mount{UnescapeMountinfo(point)};
+        else if (parent == wanted)
+            children.push_back(UnescapeMountinfo(point));
     }
-    return {};
+    if (mount)
+        for (const std::string& child : children)
+            mount->covered = mount->covered || child == mount->point;
+    return mount;
+}
+
+// Whether the desktop keeps a trash at the top of the mount at `point`, as
+// GLib decides it for its own trash (and for what the file manager lists):
+// never on a mount it counts as the system's own, nor on one whose options,
+// or failing those its fstab line's, hold x-gvfs-notrash (looked for
+// anywhere in them, as GLib does).
+bool DesktopTrashesOn(const std::string& point)
+{
+    GUnixMountEntry* entry = g_unix_mount_at(point.c_str(), nullptr);
+    if (entry == nullptr)
+        return false;
+    bool trashes = !g_unix_mount_is_system_internal(entry);
+    if (trashes) {
+        GUnixMountPoint* fstab = nullptr;
+        const char* options = g_unix_mount_get_options(entry);
+        if (options == nullptr) {
+            fstab = g_unix_mount_point_at(point.c_str(), nullptr);
+            if (fstab != nullptr)
+                options = g_unix_mount_point_get_options(fstab);
+        }
+        trashes = options == nullptr || std::strstr(options, "x-gvfs-notrash") == nullptr;
+        if (fstab != nullptr)
+            g_unix_mount_point_free(fstab);
+    }
+    g_unix_mount_free(entry);
+    return trashes;
 }
 
 std::optional<Trash> TopdirTrash(int directory, dev_t device)
 {
-    const std::string topdir = MountPointOf(directory);
-    if (topdir.empty())
+    // GLib judges the mount at the point, which is not this directory's
+    // while another one covers it.
+    const auto mount = MountOf(directory);
+    if (!mount || mount->covered || !DesktopTrashesOn(mount->point))
         return std::nullopt;
+    const std::string& topdir = mount->point;
     Fd top(open(topdir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
     if (!top.Ok() || fstat(top.Get(), &st) != 0 || st.st_dev != device)
         return std::nullopt;
     const std::string uid = std::to_string(geteuid());
-    // An administrator's shared trash: a real directory with the sticky bit.
-    struct stat shared;
-    if (fstatat(top.Get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
-        (shared.st_mode & S_ISVTX) != 0) {
-        Fd trash_root(openat(top.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (trash_root.Ok())
-            if (auto t = OpenTrash(OwnDirectory(trash_root.Get(), uid.c_str(), 0700), device, topdir))
-                return t;
-    }
+    // An administrator's shared trash: a real directory with the sticky bit,
+    // as the freedesktop.org layout asks. Its owner, too, must be root or
+    // the user, which the layout does not ask: whoever owns it may rename
+    // the user's directory in it away, and the files with it.
+    Fd shared(openat(top.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat sst;
+    if (shared.Ok() && fstat(shared.Get(), &sst) == 0 && (sst.st_mode & S_ISVTX) != 0 &&
+        (sst.st_uid == 0 || sst.st_uid == geteuid()))
+        if (auto t = OpenTrash(OwnDirectory(shared.Get(), uid.c_str(), 0700), device, topdir))
+            return t;
     return OpenTrash(OwnDirectory(top.Get(), (".Trash-" + uid).c_str(), 0700), device, topdir);
 }
 
@@ -201,14 +271,19 @@ std::string PathOf(int directory)
     }
 }
 
-std::string Trashinfo(const std::string& path)
+std::string Now()
 {
-    gchar* escaped = g_uri_escape_string(path.c_str(), "/", FALSE);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    return date;
+}
+
+std::string Trashinfo(const std::string& path, const std::string& date)
+{
+    gchar* escaped = g_uri_escape_string(path.c_str(), "/", FALSE);
     std::string text = "[Trash Info]\nPath=" + std::string(escaped) + "\nDeletionDate=" + date + "\n";
     g_free(escaped);
     return text;
@@ -245,59 +320,164 @@ int RenameNoReplace(int from, const std::string& name, int to, const std::string
     return renameat(from, name.c_str(), to, target.c_str());
 }
 
-// Reserves a name in info/ (created exclusively, so two programs never
-// share one), writes the .trashinfo, then moves the entry under that name
-// into files/, never replacing anything there. 0, or why it failed.
-int MoveInto(const Trash& trash, int directory, const std::string& name, const std::string& path)
-{
-    std::string stored = path;
-    if (!trash.relative_to.empty()) {
-        const std::string top = trash.relative_to == "/" ? "/" : trash.relative_to + "/";
-        if (path.compare(0, top.size(), top) == 0)
-            stored = path.substr(top.size());
-    }
-    const std::string info = Trashinfo(stored);
-    for (int n = 1; n < 10000; ++n) {
-        const std::string target = n == 1 ? name : name + "." + std::to_string(n);
-        const std::string info_name = target + ".trashinfo";
-        const int fd = openat(trash.info.Get(), info_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return errno;
-        }
-        const bool written = WriteAll(fd, info) && fsync(fd) == 0;
-        const bool closed = close(fd) == 0;
-        if (written && closed && RenameNoReplace(directory, name, trash.files.Get(), target) == 0)
-            return 0;
-        const int failure = written && closed ? errno : EIO;
-        unlinkat(trash.info.Get(), info_name.c_str(), 0);
-        if (failure != EEXIST)
-            return failure;
-    }
-    return EEXIST;
-}
+constexpr long Fuse_Super_Magic = 0x65735546;
+
+// A prepared entry: its name in files/ (and, with ".trashinfo", in info/),
+// empty once its .trashinfo is gone again.
+struct Entry {
+    int number = 1;
+    std::string target = {};
+    bool moved = false;
+};
 
 } // namespace
 
+// One pass: the trash of the directory's file system and what was prepared
+// for it. A file on another device than its directory is a mount point of
+// its own, which no rename moves, so one trash serves the whole pass.
+struct Papierkorblauf::State {
+    int directory = -1;
+    std::string path;   // of the directory, for the .trashinfo files
+    std::string date;
+    std::optional<Trash> trash;
+    // syncfs does not reach a FUSE daemon (the kernel asks only virtiofs to
+    // sync), so on such a card each .trashinfo is fsync'ed on its own.
+    bool fuse = false;
+    std::unordered_map<std::string, Entry> entries;
+
+    // What the .trashinfo of `name` says: the path relative to the top of
+    // the mount for a trash there, else absolute.
+    std::string Info(const std::string& name) const
+    {
+        std::string stored = (path == "/" ? "" : path) + "/" + name;
+        if (!trash->relative_to.empty()) {
+            const std::string top = trash->relative_to == "/" ? "/" : trash->relative_to + "/";
+            if (stored.compare(0, top.size(), top) == 0)
+                stored.erase(0, top.size());
+        }
+        return Trashinfo(stored, date);
+    }
+
+    // Reserves a name for the entry, from its number on, in info/ (created
+    // exclusively, so two programs never share one) and writes its
+    // .trashinfo there.
+    bool Reserve(const std::string& name, Entry& entry) const
+    {
+        const std::string info = Info(name);
+        for (; entry.number < 10000; ++entry.number) {
+            const std::string target = entry.number == 1 ? name : name + "." + std::to_string(entry.number);
+            const std::string info_name = target + ".trashinfo";
+            const int fd = openat(trash->info.Get(), info_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                return false;
+            const bool written = WriteAll(fd, info) && (!fuse || fsync(fd) == 0);
+            if (close(fd) == 0 && written) {
+                entry.target = target;
+                return true;
+            }
+            unlinkat(trash->info.Get(), info_name.c_str(), 0);
+            return false;
+        }
+        return false;
+    }
+
+    void Unreserve(Entry& entry) const
+    {
+        if (entry.target.empty())
+            return;
+        unlinkat(trash->info.Get(), (entry.target + ".trashinfo").c_str(), 0);
+        entry.target.clear();
+    }
+};
+
+Papierkorblauf::Papierkorblauf(std::function<int(int)> synchronisieren)
+    : synchronisieren_(synchronisieren ? std::move(synchronisieren) : [](int fd) { return syncfs(fd); })
+{
+}
+
+Papierkorblauf::~Papierkorblauf()
+{
+    Abschliessen();
+}
+
+void Papierkorblauf::Vorbereiten(int verzeichnis, const std::vector<std::string>& namen)
+{
+    Abschliessen();
+    auto state = std::make_unique<State>();
+    state->directory = verzeichnis;
+    state->path = PathOf(verzeichnis);
+    struct stat st;
+    if (!namen.empty() && !state->path.empty() && state->path[0] == '/' && fstat(verzeichnis, &st) == 0) {
+        state->trash = HomeTrash(st.st_dev, MountIdOf(verzeichnis));
+        if (!state->trash)
+            state->trash = TopdirTrash(verzeichnis, st.st_dev);
+    }
+    if (state->trash) {
+        struct statfs fs;
+        state->fuse = fstatfs(state->trash->info.Get(), &fs) == 0 && fs.f_type == Fuse_Super_Magic;
+        state->date = Now();
+        for (const std::string& name : namen) {
+            Entry entry;
+            if (name.empty() || name.find('/') != std::string::npos || state->entries.count(name) != 0 ||
+                !state->Reserve(name, entry))
+                continue;
+            state->entries.emplace(name, std::move(entry));
+        }
+        // Every .trashinfo on disk before the first file moves, all of them
+        // at once. A file system that cannot say so takes nothing.
+        if (synchronisieren_(state->trash->info.Get()) != 0)
+            for (auto& [name, entry] : state->entries)
+                state->Unreserve(entry);
+    }
+    state_ = std::move(state);
+}
+
+bool Papierkorblauf::Verschieben(int verzeichnis, const std::string& name)
+{
+    if (!state_ || verzeichnis != state_->directory)
+        return false;
+    const auto found = state_->entries.find(name);
+    if (found == state_->entries.end() || found->second.moved)
+        return false;
+    Entry& entry = found->second;
+    while (!entry.target.empty()) {
+        if (RenameNoReplace(verzeichnis, name, state_->trash->files.Get(), entry.target) == 0) {
+            entry.moved = true;
+            return true;
+        }
+        const int failure = errno;
+        state_->Unreserve(entry);
+        // Something took the name in files/ without a .trashinfo; the next
+        // free one, on disk before the move like every other.
+        ++entry.number;
+        if (failure == EEXIST && state_->Reserve(name, entry) && synchronisieren_(state_->trash->info.Get()) != 0)
+            state_->Unreserve(entry);
+    }
+    return false;
+}
+
+void Papierkorblauf::Abschliessen()
+{
+    if (!state_)
+        return;
+    if (state_->trash) {
+        for (auto& [name, entry] : state_->entries)
+            if (!entry.moved)
+                state_->Unreserve(entry);
+        // The moves, and the .trashinfo files taken back, on disk before
+        // the pass reports.
+        synchronisieren_(state_->trash->info.Get());
+    }
+    state_.reset();
+}
+
 bool In_Den_Papierkorb(int verzeichnis, const std::string& name)
 {
-    struct stat datei;
-    if (name.empty() || name.find('/') != std::string::npos ||
-        fstatat(verzeichnis, name.c_str(), &datei, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    const std::string ort = PathOf(verzeichnis);
-    if (ort.empty() || ort[0] != '/')
-        return false;
-    const std::string pfad = (ort == "/" ? "" : ort) + "/" + name;
-    // The home trash where it shares the file's device; a bind mount can
-    // still keep the move from crossing into it, and only then the trash
-    // of the mount the file was reached through is taken.
-    if (const auto heim = HomeTrash(datei.st_dev)) {
-        const int fehler = MoveInto(*heim, verzeichnis, name, pfad);
-        if (fehler != EXDEV)
-            return fehler == 0;
-    }
-    const auto oben = TopdirTrash(verzeichnis, datei.st_dev);
-    return oben && MoveInto(*oben, verzeichnis, name, pfad) == 0;
+    Papierkorblauf lauf;
+    lauf.Vorbereiten(verzeichnis, {name});
+    const bool verschoben = lauf.Verschieben(verzeichnis, name);
+    lauf.Abschliessen();
+    return verschoben;
 }

@@ -1,30 +1,11 @@
 #include "Vergleichszustand.h"
 
 #include "GroupStably.h"
-#include "Papierkorb.h"
 #include "Texte.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <string>
 #include <vector>
-
-namespace {
-
-void Pause_250ms()
-{
-    timespec rest{0, 250'000'000};
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-    }
-}
-
-} // namespace
-
-Systemdienste Systemdienste::Standard(Entfernung art)
-{
-    return Systemdienste{art == Entfernung::Papierkorb ? In_Den_Papierkorb : Datei_Entfernen, Pause_250ms, art};
-}
 
 Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste)
     : fenster_(fenster), dienste_(std::move(dienste))
@@ -285,7 +266,7 @@ void Vergleichszustand::Loeschen()
     Loeschergebnis ergebnis;
     if (partner.Zahl() > 0)
         ergebnis = auftrag_.Ausfuehren(
-            anzahl, [&](std::string_view basisname) { return partner.Hat_Partner(basisname); }, dienste_.Entfernen);
+            anzahl, [&](std::string_view basisname) { return partner.Hat_Partner(basisname); }, dienste_);
     else
         ergebnis.fehler = static_cast<std::int32_t>(anzahl);
 

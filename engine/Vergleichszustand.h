@@ -69,10 +69,11 @@
 //     (Seite.h) and its row in the table of Art_Von (Dateiseite.cpp): mask,
 //     digit filter, the controls that show it. Pairing stays between the
 //     cleaned side and Andere(side);
-//   - what happens to a file that goes: Systemdienste::Entfernen below,
-//     which gets the checked directory handle and the file's name; unlinking
-//     is Datei_Entfernen (Loeschauftrag.cpp), moving to the desktop's trash
-//     In_Den_Papierkorb (Papierkorb.cpp).
+//   - what happens to a file that goes: Systemdienste (Systemdienste.h),
+//     whose Entfernen gets the checked directory handle and the file's name,
+//     with Vorbereiten and Abschliessen around a pass for a remover that
+//     works by pass; unlinking is Datei_Entfernen (Loeschauftrag.cpp),
+//     moving to the desktop's trash a Papierkorblauf (Papierkorb.cpp).
 
 #include "Basisnamenliste.h"
 #include "Dateiseite.h"
@@ -83,27 +84,13 @@
 #include "Pfadliste.h"
 #include "Seite.h"
 #include "StringList.h"
+#include "Systemdienste.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// What the engine does to the world besides reading directories; tests hand
-// in their own to simulate failures and to skip the real pause.
-struct Systemdienste {
-    // Removes the entry `name` of the open directory `verzeichnis` itself
-    // (never a link's target); true on success.
-    std::function<bool(int verzeichnis, const std::string& name)> Entfernen;
-    // The pause between closing the result box and re-reading the side.
-    std::function<void()> Pause_Nach_Loeschen;
-    // What Entfernen does, for the words the window uses.
-    Entfernung Art = Entfernung::Loeschen;
-
-    // Unlinking, or with Entfernung::Papierkorb moving to the trash.
-    static Systemdienste Standard(Entfernung art = Entfernung::Loeschen);
-};
 
 // What a poll of the cleaned side found, so the window knows whether to
 // refill the list box or to hide it and stop the timer.

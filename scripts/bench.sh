@@ -3,8 +3,9 @@
 # 10,000, 100,000 and 1,000,000 files per side in a temporary directory,
 # measures the engine against plain directory reading under C.UTF-8 and
 # de_DE.UTF-8, and prints one table; then the dry run and a plain Python
-# script as whole processes. The trees are removed afterwards, also
-# when something fails.
+# script as whole processes, and the delete button's trash pass against its
+# delete pass on an ext4 image (as root; otherwise it says why not). The
+# trees are removed afterwards, also when something fails.
 #
 #   bash scripts/bench.sh                      the full run
 #   RJL_BENCH_SIZES="1000 10000" bash scripts/bench.sh
@@ -63,3 +64,7 @@ fi
 # directories.
 "$bench" processes --program "$build_dir/app/raw-oder-jpg-loeschen" --script bench/probelauf.py \
     --locales C.UTF-8,de_DE.UTF-8 "${trees[@]}"
+
+# The trash pass and the delete pass on 10,000 files of one ext4 image,
+# mounted through a loop device in a mount namespace of the benchmark's own.
+"$bench" trash --files 10000

@@ -478,6 +478,10 @@ public:
     // A tmpfs forgets its card once it is ejected.
     bool Behaelt_Inhalt() const { return fs_ != Dateisystem::Tmpfs; }
 
+    // Options every later mount of an ext4 card carries, as an fstab line
+    // would give them.
+    void Mit_Optionen(const std::string& optionen) { optionen_ = optionen; }
+
     std::string Bilderverzeichnis() const { return steckplatz_ + "/DCIM/100CANON"; }
     std::string Steckplatz() const { return steckplatz_; }
 
@@ -501,7 +505,7 @@ private:
         std::string warum;
         switch (fs_) {
         case Dateisystem::Ext4:
-            warum = Ausfuehren({"mount", "-o", "loop", abbild, steckplatz_});
+            warum = Ausfuehren({"mount", "-o", optionen_.empty() ? "loop" : "loop," + optionen_, abbild, steckplatz_});
             break;
         case Dateisystem::ExFat:
             // exfat-fuse wants a block device; mount sets up the loop device
@@ -541,6 +545,7 @@ private:
     const Sandbox& sandbox_;
     std::string steckplatz_;
     bool eingelegt_ = false;
+    std::string optionen_;
     std::map<std::string, Dateien> tmpfs_karten_;
 };
 
@@ -903,6 +908,150 @@ TEST_P(Papierkorbkarte, TheCardKeepsItsOwnTrashAndAReadOnlyCardKeepsTheFile)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Karten, Papierkorbkarte,
-                         ::testing::Values(Dateisystem::Ext4, Dateisystem::ExFat, Dateisystem::Fat, Dateisystem::Tmpfs),
+INSTANTIATE_TEST_SUITE_P(Karten, Papierkorbkarte, ::testing::Values(Dateisystem::Ext4, Dateisystem::ExFat, Dateisystem::Fat),
                          [](const ::testing::TestParamInfo<Dateisystem>& info) { return std::string(Name(info.param)); });
+
+// The shared trash an administrator makes at the top of a card, .Trash with
+// a directory per user in it, is used only when it is a real sticky
+// directory that belongs to root or to the user; else the user's own
+// .Trash-UID. Whoever owns .Trash could move the user's directory in it
+// away.
+struct Geteilt {
+    const char* name;
+    // Makes .Trash at the top of the card.
+    std::function<int(const std::string& karte)> anlegen;
+    // Where the file must go, relative to the top of the card; the cards
+    // run as root.
+    const char* korb;
+};
+
+void PrintTo(const Geteilt& g, std::ostream* os)
+{
+    *os << g.name;
+}
+
+int Verzeichnis(const std::string& pfad, uid_t besitzer, mode_t modus)
+{
+    if (mkdir(pfad.c_str(), 0700) != 0 || chown(pfad.c_str(), besitzer, 0) != 0)
+        return -1;
+    return chmod(pfad.c_str(), modus);
+}
+
+class Geteilter_Korb : public ::testing::TestWithParam<Geteilt> {};
+
+TEST_P(Geteilter_Korb, OnlyASharedTrashOfRootOrTheUserTakesTheFile)
+{
+    const Geteilt g = GetParam();
+    Sandbox sandbox;
+    Im_Eigenen_Namensraum([&] {
+        Kartenleser leser(Dateisystem::Ext4, sandbox);
+        if (const std::string warum = leser.Fehlt(); !warum.empty())
+            GTEST_SKIP() << "ext4 cards cannot be mounted here: " << warum;
+        EnvironmentGuard umgebung;
+        umgebung.Set("XDG_DATA_HOME", sandbox.Pfad("daten"));
+        const Dateien karte = Bilder("Karte", {1, 2, 3});
+        ASSERT_EQ(leser.Anlegen("karte", karte), "");
+        for (const int n : {1, 2})
+            sandbox.Anlegen(Datei("jpg/" + Bildname(n, ".JPG")));
+        ASSERT_EQ(leser.Einlegen("karte"), "");
+        const std::string oben = sandbox.Pfad("card");
+        ASSERT_EQ(g.anlegen(oben), 0) << std::strerror(errno);
+
+        Protokollfenster fenster;
+        Systemdienste dienste = Systemdienste::Standard(Entfernung::Papierkorb);
+        dienste.Pause_Nach_Loeschen = [] {};
+        Vergleichszustand z(fenster, std::move(dienste));
+        z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("jpg"));
+        z.Verzeichnis_Gewaehlt(Seite::RAW, leser.Bilderverzeichnis());
+        z.Loeschen();
+        ASSERT_FALSE(fenster.meldungen.empty());
+        EXPECT_EQ(fenster.meldungen.back().text, "1 Dateien in den Papierkorb verschoben, 0 Fehler");
+        const std::string korb = oben + "/" + g.korb;
+        EXPECT_EQ(Inhalt_Von(korb + "/files/IMG_0003.CR2"), karte.at("IMG_0003.CR2"));
+        EXPECT_NE(Inhalt_Von(korb + "/info/IMG_0003.CR2.trashinfo").find("\nPath=DCIM/100CANON/IMG_0003.CR2\n"),
+                  std::string::npos);
+        const std::string uid = std::to_string(geteuid());
+        for (const std::string& anderer : {".Trash/" + uid, ".Trash-" + uid}) {
+            if (anderer != g.korb) {
+                EXPECT_FALSE(std::filesystem::exists(oben + "/" + anderer)) << anderer;
+            }
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Karten, Geteilter_Korb,
+    ::testing::Values(
+        Geteilt{"StickyOfRoot", [](const std::string& k) { return Verzeichnis(k + "/.Trash", 0, 01777); },
+                ".Trash/0"},
+        Geteilt{"StickyOfAnotherUser", [](const std::string& k) { return Verzeichnis(k + "/.Trash", 12345, 01777); },
+                ".Trash-0"},
+        Geteilt{"NotSticky", [](const std::string& k) { return Verzeichnis(k + "/.Trash", 0, 0777); }, ".Trash-0"},
+        Geteilt{"ALinkToASticky",
+                [](const std::string& k) {
+                    return Verzeichnis(k + "/echt", 0, 01777) != 0 ? -1 : symlink("echt", (k + "/.Trash").c_str());
+                },
+                ".Trash-0"}),
+    [](const ::testing::TestParamInfo<Geteilt>& info) { return std::string(info.param.name); });
+
+// A card where the desktop keeps no trash: its file manager would never show
+// a file put there, so the file stays, counts as an error, and nothing is
+// written, on the card or in the home.
+struct Ohne_Korb {
+    const char* name;
+    Dateisystem fs;
+    const char* optionen;
+};
+
+void PrintTo(const Ohne_Korb& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class Karte_Ohne_Korb : public ::testing::TestWithParam<Ohne_Korb> {};
+
+TEST_P(Karte_Ohne_Korb, TheFileStaysAndNothingIsWritten)
+{
+    const Ohne_Korb k = GetParam();
+    Sandbox sandbox;
+    Im_Eigenen_Namensraum([&] {
+        Kartenleser leser(k.fs, sandbox);
+        if (k.optionen[0] != '\0') {
+            // mount keeps x- options in a table of its own, where GLib finds
+            // them; a private one, so no line of it outlives this namespace.
+            if (mount("tmpfs", "/run/mount", "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") != 0)
+                GTEST_SKIP() << "cannot keep mount's table private: /run/mount: " << std::strerror(errno);
+            leser.Mit_Optionen(k.optionen);
+        }
+        if (const std::string warum = leser.Fehlt(); !warum.empty())
+            GTEST_SKIP() << Name(k.fs) << " cards cannot be mounted here: " << warum;
+        EnvironmentGuard umgebung;
+        umgebung.Set("XDG_DATA_HOME", sandbox.Pfad("daten"));
+        const Dateien karte = Bilder("Karte", {1, 2, 3});
+        ASSERT_EQ(leser.Anlegen("karte", karte), "");
+        for (const int n : {1, 2})
+            sandbox.Anlegen(Datei("jpg/" + Bildname(n, ".JPG")));
+        ASSERT_EQ(leser.Einlegen("karte"), "");
+
+        Protokollfenster fenster;
+        Systemdienste dienste = Systemdienste::Standard(Entfernung::Papierkorb);
+        dienste.Pause_Nach_Loeschen = [] {};
+        Vergleichszustand z(fenster, std::move(dienste));
+        z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("jpg"));
+        const std::string raw = leser.Bilderverzeichnis();
+        z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
+        ASSERT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{raw + "/IMG_0003.CR2"});
+        z.Loeschen();
+        ASSERT_FALSE(fenster.meldungen.empty());
+        EXPECT_EQ(fenster.meldungen.back().text, "0 Dateien in den Papierkorb verschoben, 1 Fehler");
+        EXPECT_EQ(Lesen(raw), karte);
+        for (const auto& [name, inhalt] : Lesen(sandbox.Pfad("card")))
+            EXPECT_NE(name.rfind(".Trash", 0), 0u) << "a trash was made on the card: " << name;
+        EXPECT_FALSE(std::filesystem::exists(sandbox.Pfad("daten")));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Karten, Karte_Ohne_Korb,
+                         ::testing::Values(Ohne_Korb{"tmpfs", Dateisystem::Tmpfs, ""},
+                                           Ohne_Korb{"ext4_MountedWithNoTrashOption", Dateisystem::Ext4, "x-gvfs-notrash"}),
+                         [](const ::testing::TestParamInfo<Ohne_Korb>& info) { return std::string(info.param.name); });
