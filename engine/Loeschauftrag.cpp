@@ -72,7 +72,8 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
 void Loeschauftrag::Verwerfen()
 {
     verzeichnis_.clear();
-    praefix_ = "/";
+    // Not `= "/"`: GCC 12 warns about that at -O2 with a false -Wrestrict.
+    praefix_.assign(1, '/');
     kennung_ = {};
     namen_.Clear();
     dateien_.clear();
