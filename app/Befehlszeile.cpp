@@ -2,6 +2,7 @@
 
 #include "Probelauf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,7 @@ constexpr std::string_view Hilfe =
     "  2  falscher Aufruf\n"
     "  3  ein Verzeichnis fehlt oder ist nicht lesbar\n"
     "  4  ein Pfad enthält ein Zeilenende: nichts ausgegeben, mit -0 aufrufen\n"
-    "  5  die Ausgabe ließ sich nicht schreiben (Datenträger voll, Leitung zu)\n"
+    "  5  die Ausgabe ließ sich nicht schreiben (etwa Datenträger voll)\n"
     "\n"
     "Lange Optionen dürfen abgekürzt werden, solange eindeutig bleibt, welche\n"
     "gemeint ist (--dry für --dry-run).\n";
@@ -155,11 +156,14 @@ int Ausgabe_Abschliessen()
     return Status::Schreibfehler;
 }
 
-// A whole number from 1 to 99, written plainly: no sign, no blank, no
-// percent sign, nothing after it.
+// A whole number from 1 to 99 in decimal digits only: no sign, no blank,
+// no percent sign, nothing after it; leading zeros are just zeros.
 bool Prozent_Lesen(std::string_view text, std::int32_t& prozent)
 {
-    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string_view::npos)
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+    if (text.empty() || text.size() > 2)
         return false;
     const int wert = std::stoi(std::string(text));
     if (wert < 1 || wert > 99)

@@ -159,7 +159,10 @@ TEST(ProbelaufSchwelle, RefusesAboveTheShareGiven)
     const std::string ok = Aufrufen({"--dry-run", "--guard=80", sandbox.Pfad("J"), sandbox.Pfad("R")}).ausgabe;
     EXPECT_EQ(std::count(ok.begin(), ok.end(), '\n'), 8);
 
-    for (const char* wert : {"0", "100", "", "50%", "+5", " 5", "5 ", "05x", "abc", "-1", "999"}) {
+    const Programmlauf fuehrend = Aufrufen({"--dry-run", "--guard=080", sandbox.Pfad("J"), sandbox.Pfad("R")});
+    EXPECT_EQ(fuehrend.status, 0) << "leading zeros are just zeros: " << fuehrend.fehler;
+    for (const char* wert : {"0", "000", "100", "0100", "", "50%", "+5", " 5", "5 ", "05x", "abc", "-1", "999",
+                             "99999999999999999999"}) {
         const Programmlauf lauf = Aufrufen({"--dry-run", std::string("--guard=") + wert, sandbox.Pfad("J"), sandbox.Pfad("R")});
         EXPECT_EQ(lauf.status, 2) << "„" << wert << "“";
         EXPECT_THAT(lauf.fehler, HasSubstr("--guard braucht eine ganze Zahl von 1 bis 99")) << "„" << wert << "“";
