@@ -20,6 +20,11 @@ export G_SLICE=always-malloc G_DEBUG=gc-friendly
 # Unwinding every allocation slows the built program down enough that, with
 # a second test competing for the processors, it misses the deadlines of the
 # end-to-end tests that drive it from outside; those run alone afterwards.
+# The random trees of the differential test keep both processors busy for
+# minutes here, which would starve the window tests' deadlines beside them:
+# they run on their own in between.
 e2e='^EndeZuEnde\.'
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j2 --timeout 900 -E "$e2e"
+trees='^Locales/Differential\.'
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j2 --timeout 900 -E "$e2e|$trees"
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j2 --timeout 900 -R "$trees"
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j1 --timeout 900 -R "$e2e"
