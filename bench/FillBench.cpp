@@ -30,6 +30,11 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
 void Touch(const std::string& path)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -108,6 +113,181 @@ void Choose(GtkWidget* button, ChooserAnswer& answer, const std::string& dir)
         gtk_main_iteration();
 }
 
+// Runs the main loop until nothing is left to do: the handlers' effects
+// laid out and drawn, and whatever the tree view does row by row in idle
+// time (measuring rows) done. The round trip to the X server brings in
+// the exposures that drawing caused.
+void Settle()
+{
+    do {
+        while (gtk_events_pending())
+            gtk_main_iteration();
+        gdk_display_sync(gdk_display_get_default());
+    } while (gtk_events_pending());
+}
+
+int Rows(GtkTreeView* view)
+{
+    GtkTreeModel* model = gtk_tree_view_get_model(view);
+    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
+}
+
+// When the main loop last woke from waiting: the start of whatever it
+// dispatches next, such as a timer's tick.
+Clock::time_point woken;
+
+gint PollAndNote(GPollFD* fds, guint nfds, gint timeout)
+{
+    const gint ready = g_poll(fds, nfds, timeout);
+    woken = Clock::now();
+    return ready;
+}
+
+struct Window {
+    explicit Window(const Fensterbeschreibung& description)
+        : form(description, Dpi_Der_Anzeige(gdk_screen_get_default()), [] {})
+    {
+        form.Zeigen();
+        widget = GTK_WIDGET(form.Fenster());
+        view = FindTreeView(widget);
+        show = FindNamed(widget, "Button_Anzeigen");
+    }
+
+    void ChooseBoth(const std::string& jpg, const std::string& raw)
+    {
+        ChooseAgain("Button_JPG", jpg);
+        ChooseAgain("Button_RAW", raw);
+    }
+
+    // Choosing a directory hides the list and reads the directory anew.
+    void ChooseAgain(const char* button, const std::string& dir)
+    {
+        ChooserAnswer answer;
+        const guint poll = g_timeout_add(10, AnswerChooser, &answer);
+        Choose(FindNamed(widget, button), answer, dir);
+        g_source_remove(poll);
+        Settle();
+    }
+
+    // Shows the other mode's list and switches back, which hides the list:
+    // the list box then holds other rows than the ones shown next.
+    bool ShowOtherRows()
+    {
+        Mode("RadioButton_JPG");
+        if (Show(1) < 0)
+            return false;
+        Mode("RadioButton_RAW");
+        return true;
+    }
+
+    void Mode(const char* button)
+    {
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(FindNamed(widget, button)), TRUE);
+        Settle();
+    }
+
+    // Clicks Button_Anzeigen and waits until the window is idle; the
+    // seconds that took, or a negative number when the list box does not
+    // show `rows` rows then.
+    double Show(long rows)
+    {
+        const auto t0 = Clock::now();
+        gtk_button_clicked(GTK_BUTTON(show));
+        Settle();
+        const auto t1 = Clock::now();
+        if (Rows(view) != rows) {
+            std::fprintf(stderr, "fill: the list box shows %d rows, not %ld\n", Rows(view), rows);
+            return -1;
+        }
+        return Seconds(t0, t1);
+    }
+
+    TForm1 form;
+    GtkWidget* widget = nullptr;
+    GtkTreeView* view = nullptr;
+    GtkWidget* show = nullptr;
+};
+
+struct Figures {
+    std::vector<double> new_rows, one_gone, same_rows, tick, bare;
+};
+
+constexpr int Repetitions = 5;
+
+// Takes away the next of the last orphans, so the list loses one row.
+bool RemoveOrphan(const std::string& raw, long rows, int& removed)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "/20240512_IMG_%07ld.CR3", 2 * rows - 1 - 2 * removed);
+    if (unlink((raw + name).c_str()) != 0) {
+        std::fprintf(stderr, "fill: could not remove %s%s\n", raw.c_str(), name);
+        return false;
+    }
+    ++removed;
+    return true;
+}
+
+// Showing the list with the timer set to an hour, so no tick falls into a
+// measurement: in place of other rows (the other mode's list), after one
+// listed file went (the raw directory chosen again), and once more with the
+// same rows.
+bool MeasureShow(Fensterbeschreibung description, const std::string& jpg, const std::string& raw, long rows,
+                 int& removed, Figures& f)
+{
+    for (Objektbeschreibung& objekt : description.objekte)
+        if (objekt.art == Art::Timer)
+            objekt.intervall = 3'600'000;
+    Window w(description);
+    w.ChooseBoth(jpg, raw);
+    for (int rep = 0; rep < Repetitions; ++rep) {
+        if (!w.ShowOtherRows())
+            return false;
+        const double new_rows = w.Show(rows - removed);
+        if (new_rows < 0 || !RemoveOrphan(raw, rows, removed))
+            return false;
+        w.ChooseAgain("Button_RAW", raw);
+        const double one_gone = w.Show(rows - removed);
+        const double same_rows = w.Show(rows - removed);
+        if (one_gone < 0 || same_rows < 0)
+            return false;
+        f.new_rows.push_back(new_rows);
+        f.one_gone.push_back(one_gone);
+        f.same_rows.push_back(same_rows);
+    }
+    return true;
+}
+
+// The timer's tick that finds one listed file gone: the side read again,
+// the list evaluated and refilled, until the window is idle. Measured from
+// the moment the main loop wakes for the tick.
+bool MeasurePollTick(const Fensterbeschreibung& description, const std::string& jpg, const std::string& raw,
+                     long rows, int& removed, Figures& f)
+{
+    Window w(description);
+    w.ChooseBoth(jpg, raw);
+    if (w.Show(rows - removed) < 0)
+        return false;
+    g_main_context_set_poll_func(nullptr, PollAndNote);
+    bool ok = true;
+    for (int rep = 0; rep < Repetitions && ok; ++rep) {
+        ok = RemoveOrphan(raw, rows, removed);
+        const long expected = rows - removed;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (ok && Rows(w.view) != expected && Clock::now() < deadline)
+            g_main_context_iteration(nullptr, TRUE);
+        const auto t0 = woken;
+        Settle();
+        const auto t1 = Clock::now();
+        if (ok && Rows(w.view) != expected) {
+            std::fprintf(stderr, "fill: after a poll the list box shows %d rows, not %ld\n", Rows(w.view), expected);
+            ok = false;
+        }
+        f.tick.push_back(Seconds(t0, t1));
+    }
+    g_main_context_set_poll_func(nullptr, g_poll);
+    return ok;
+}
+
 } // namespace
 
 int FillMain(long rows)
@@ -123,7 +303,8 @@ int FillMain(long rows)
     mkdir(jpg.c_str(), 0755);
     mkdir(raw.c_str(), 0755);
     // As many partnered pictures as orphans and one more, so that the
-    // plausibility guard lets exactly `rows` orphans through.
+    // plausibility guard lets exactly `rows` orphans through; and one JPG
+    // without its raw file, for a list of other rows.
     char name[64];
     for (long i = 0; i <= 2 * rows; ++i) {
         std::snprintf(name, sizeof name, "/20240512_IMG_%07ld", i);
@@ -131,6 +312,7 @@ int FillMain(long rows)
         if (i % 2 == 0)
             Touch(jpg + name + ".JPG");
     }
+    Touch(jpg + "/20240513_IMG_0000001.JPG");
 
     std::string error;
     const auto description = Beschreibung_Lesen(Form1_Beschreibung, error);
@@ -139,57 +321,29 @@ int FillMain(long rows)
         return 1;
     }
     int status = 1;
-    {
-        TForm1 form(*description, Dpi_Der_Anzeige(gdk_screen_get_default()), [] {});
-        form.Zeigen();
-        GtkWidget* window = GTK_WIDGET(form.Fenster());
-        ChooserAnswer answer;
-        const guint poll = g_timeout_add(10, AnswerChooser, &answer);
-        Choose(FindNamed(window, "Button_JPG"), answer, jpg);
-        Choose(FindNamed(window, "Button_RAW"), answer, raw);
-        g_source_remove(poll);
-
-        GtkWidget* show = FindNamed(window, "Button_Anzeigen");
-        GtkTreeView* view = FindTreeView(window);
-        std::vector<double> window_fill, bare_fill;
+    Figures f;
+    int removed = 0;
+    if (MeasureShow(*description, jpg, raw, rows, removed, f) &&
+        MeasurePollTick(*description, jpg, raw, rows, removed, f)) {
+        // The bare model: the same two text columns, the path in both,
+        // appended without a view.
         std::vector<std::string> paths;
-        for (int rep = 0; rep < 7; ++rep) {
+        for (long i = 0; i < rows; ++i) {
+            std::snprintf(name, sizeof name, "/20240512_IMG_%07ld.CR3", 2 * i + 1);
+            paths.push_back(raw + name);
+        }
+        for (int rep = 0; rep < Repetitions; ++rep) {
             const auto t0 = Clock::now();
-            gtk_button_clicked(GTK_BUTTON(show));
-            const auto t1 = Clock::now();
-            GtkTreeModel* model = gtk_tree_view_get_model(view);
-            if (model == nullptr || gtk_tree_model_iter_n_children(model, nullptr) != rows) {
-                std::fprintf(stderr, "fill: the list box shows %d rows, not %ld\n",
-                             model ? gtk_tree_model_iter_n_children(model, nullptr) : -1, rows);
-                break;
-            }
-            if (paths.empty()) {
-                GtkTreeIter it;
-                for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok;
-                     ok = gtk_tree_model_iter_next(model, &it)) {
-                    gchar* text = nullptr;
-                    gtk_tree_model_get(model, &it, 1, &text, -1);
-                    paths.emplace_back(text != nullptr ? text : "");
-                    g_free(text);
-                }
-            }
-            // The bare model: the same two text columns, the path in both,
-            // appended without a view.
-            const auto t2 = Clock::now();
             GtkListStore* bare = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
             for (const std::string& p : paths)
                 gtk_list_store_insert_with_values(bare, nullptr, -1, 0, p.c_str(), 1, p.c_str(), -1);
-            const auto t3 = Clock::now();
+            const auto t1 = Clock::now();
             g_object_unref(bare);
-            window_fill.push_back(std::chrono::duration<double>(t1 - t0).count());
-            bare_fill.push_back(std::chrono::duration<double>(t3 - t2).count());
-            while (gtk_events_pending())
-                gtk_main_iteration();
+            f.bare.push_back(Seconds(t0, t1));
         }
-        if (!window_fill.empty() && window_fill.size() == bare_fill.size()) {
-            std::printf("%.6f %.6f\n", Median(window_fill), Median(bare_fill));
-            status = 0;
-        }
+        std::printf("%.6f %.6f %.6f %.6f %.6f\n", Median(f.new_rows), Median(f.one_gone), Median(f.same_rows),
+                    Median(f.tick), Median(f.bare));
+        status = 0;
     }
     std::error_code fehler;
     std::filesystem::remove_all(root, fehler);
@@ -198,14 +352,35 @@ int FillMain(long rows)
     return status;
 }
 
-void PrintFillRatio(long rows)
+void PrintFillRatio(const std::vector<long>& rows)
 {
-    const auto text = OutputOfThisProgram({"fill", std::to_string(rows)});
-    double window_s = 0, bare_s = 0;
-    if (!text || std::sscanf(text->c_str(), "%lf %lf", &window_s, &bare_s) != 2) {
-        std::printf("list fill: not measured (no display, or the window failed)\n");
-        return;
+    struct Measured {
+        long rows;
+        double new_rows, one_gone, same_rows, tick, bare;
+    };
+    std::vector<Measured> all;
+    for (const long n : rows) {
+        const auto text = OutputOfThisProgram({"fill", std::to_string(n)});
+        Measured m{n, 0, 0, 0, 0, 0};
+        if (!text || std::sscanf(text->c_str(), "%lf %lf %lf %lf %lf", &m.new_rows, &m.one_gone, &m.same_rows, &m.tick,
+                                 &m.bare) != 5) {
+            std::printf("list box, %ld rows: not measured (no display, or the window failed)\n", n);
+            continue;
+        }
+        all.push_back(m);
     }
-    std::printf("list fill, %ld rows: window %.1f ms, bare GtkListStore %.1f ms, ratio %.2f\n", rows, window_s * 1e3,
-                bare_s * 1e3, window_s / bare_s);
+    if (all.empty())
+        return;
+    std::printf("\nlist box through the window: ms until the window is idle again, median of %d\n", Repetitions);
+    std::printf("%9s %12s %14s %12s %12s %12s\n", "rows", "shown anew", "one row gone", "same rows", "poll tick",
+                "bare store");
+    for (const Measured& m : all)
+        std::printf("%9ld %12.1f %14.1f %12.1f %12.1f %12.1f\n", m.rows, m.new_rows * 1e3, m.one_gone * 1e3,
+                    m.same_rows * 1e3, m.tick * 1e3, m.bare * 1e3);
+    const auto [small, large] = std::minmax_element(
+        all.begin(), all.end(), [](const Measured& a, const Measured& b) { return a.rows < b.rows; });
+    if (small->rows != large->rows)
+        std::printf("%ld rows against %ld: shown anew %.2fx, one row gone %.2fx, same rows %.2fx, poll tick %.2fx\n",
+                    large->rows, small->rows, large->new_rows / small->new_rows, large->one_gone / small->one_gone,
+                    large->same_rows / small->same_rows, large->tick / small->tick);
 }

@@ -7,7 +7,9 @@
 //                 [--lists-only] --locales L1,L2 ROOT/N ...
 //   rjl_bench fresh JPG_DIR RAW_DIR LOCALE     (child of run, or alone: prints
 //                                              peak bytes, path bytes, floor s, eval s)
-//   rjl_bench fill ROWS                        (child of run, needs a display)
+//   rjl_bench list-box ROWS,ROWS...            (the delete list box through the
+//                                              window, needs a display)
+//   rjl_bench fill ROWS                        (child of run and list-box)
 //   rjl_bench processes --program PATH [--script PATH] [--runs K]
 //                       --locales L1,L2 ROOT/N ...   (whole processes)
 //   rjl_bench floor JPG_DIR RAW_DIR            (child of processes)
@@ -237,13 +239,23 @@ std::vector<std::string> Split(const std::string& s, char sep)
     return parts;
 }
 
+std::vector<long> RowCounts(const std::string& list)
+{
+    std::vector<long> counts;
+    for (const std::string& piece : Split(list, ','))
+        if (const long n = std::atol(piece.c_str()); n > 0)
+            counts.push_back(n);
+    return counts;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: rjl_bench generate ROOT N [SEED]\n"
                  "       rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]\n"
-                 "                     [--lists-only] [--fill ROWS] --locales L1,L2 ROOT/N ...\n"
+                 "                     [--lists-only] [--fill ROWS,ROWS...] --locales L1,L2 ROOT/N ...\n"
                  "       rjl_bench fresh JPG_DIR RAW_DIR LOCALE\n"
+                 "       rjl_bench list-box ROWS,ROWS...\n"
                  "       rjl_bench trash [--files N] [--reps K]\n");
     return 2;
 }
@@ -254,7 +266,7 @@ int RunMain(int argc, char** argv)
     std::string save_dir, check_dir;
     std::vector<std::string> locales;
     std::vector<Tree> trees;
-    long fill_rows = 0;
+    std::vector<long> fill_rows;
     bool lists_only = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -270,7 +282,7 @@ int RunMain(int argc, char** argv)
         else if (a == "--lists-only")
             lists_only = true;
         else if (a == "--fill")
-            fill_rows = std::atol(next().c_str());
+            fill_rows = RowCounts(next());
         else {
             const std::size_t slash = a.find_last_of('/');
             trees.push_back(Tree{a, std::strtoul(a.c_str() + (slash == std::string::npos ? 0 : slash + 1), nullptr, 10)});
@@ -364,11 +376,11 @@ int RunMain(int argc, char** argv)
         }
     }
 #ifdef RJL_BENCH_WITH_WINDOW
-    if (fill_rows > 0)
+    if (!fill_rows.empty())
         PrintFillRatio(fill_rows);
 #else
-    if (fill_rows > 0)
-        std::printf("list fill: not measured, the window is not built\n");
+    if (!fill_rows.empty())
+        std::printf("list box: not measured, the window is not built\n");
 #endif
     return failed ? 1 : 0;
 }
@@ -405,6 +417,10 @@ int main(int argc, char** argv)
 #ifdef RJL_BENCH_WITH_WINDOW
         if (mode == "fill" && argc == 3)
             return FillMain(std::atol(argv[2]));
+        if (mode == "list-box" && argc == 3) {
+            PrintFillRatio(RowCounts(argv[2]));
+            return 0;
+        }
 #endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rjl_bench: %s\n", e.what());

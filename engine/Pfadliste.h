@@ -34,6 +34,8 @@ public:
             pfade.push_back((*this)[i]);
         return pfade;
     }
+    const std::string& Praefix() const { return *praefix_; }
+    const StringList& Namen() const { return *namen_; }
     // The bytes the full paths would take, without bookkeeping.
     std::size_t TextBytes() const { return namen_->TextBytes() + Count() * praefix_->size(); }
 

@@ -52,7 +52,7 @@ for n in $sizes; do
     trees+=("$work/$n")
 done
 
-run=("$bench" run --locales C.UTF-8,de_DE.UTF-8 --fill 100000 "$@" "${trees[@]}")
+run=("$bench" run --locales C.UTF-8,de_DE.UTF-8 --fill 300,300000 "$@" "${trees[@]}")
 if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a "${run[@]}"
 else

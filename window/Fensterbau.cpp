@@ -152,15 +152,24 @@ Neues_Element Listenfeld_Erzeugen(const std::string& schrift, int schrifthoehe)
     neu.widget = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(neu.widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(neu.widget), GTK_SHADOW_IN);
-    GtkListStore* zeilen = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
-    GtkWidget* baum = gtk_tree_view_new_with_model(GTK_TREE_MODEL(zeilen));
+    GtkTreeModel* zeilen = Loeschlistenmodell_Neu(nullptr);
+    GtkWidget* baum = gtk_tree_view_new_with_model(zeilen);
     g_object_unref(zeilen);
     neu.liste = GTK_TREE_VIEW(baum);
     neu.vorlesbar = baum;
     gtk_tree_view_set_headers_visible(neu.liste, FALSE);
     gtk_tree_view_set_enable_search(neu.liste, FALSE);
-    gtk_tree_view_insert_column_with_attributes(neu.liste, -1, "", gtk_cell_renderer_text_new(), "text",
-                                                Spalte_Anzeige, nullptr);
+    // Rows of one line, all as high as the first: the view takes their
+    // height from one row and their width from the column, instead of
+    // measuring every row of a list that may hold hundreds of thousands.
+    // A row wider than the column, which Listenzeilen_Setzen makes as wide
+    // as the longest rows, loses its middle, not the file name at its end.
+    GtkCellRenderer* zelle = gtk_cell_renderer_text_new();
+    g_object_set(zelle, "single-paragraph-mode", TRUE, "ellipsize", PANGO_ELLIPSIZE_MIDDLE, nullptr);
+    GtkTreeViewColumn* spalte = gtk_tree_view_column_new_with_attributes("", zelle, "text", Spalte_Anzeige, nullptr);
+    gtk_tree_view_column_set_sizing(spalte, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_append_column(neu.liste, spalte);
+    gtk_tree_view_set_fixed_height_mode(neu.liste, TRUE);
     gtk_tree_selection_set_mode(gtk_tree_view_get_selection(neu.liste), GTK_SELECTION_SINGLE);
     g_signal_connect(baum, "key-press-event", G_CALLBACK(Taste_In_Liste), nullptr);
     Schrift_Setzen(baum, schrift, schrifthoehe);
@@ -360,4 +369,69 @@ Fensterteile Fenster_Bauen(const Fensterbeschreibung& beschreibung, int dpi)
     if (!bau.tabfolgen[flaeche].empty())
         gtk_widget_grab_focus(bau.tabfolgen[flaeche].front().second);
     return teile;
+}
+
+namespace {
+
+// How many of the longest paths are measured for the column's width: enough
+// that a wide name among names of one length is found, few enough to cost
+// the same at any length of the list.
+constexpr std::size_t Gemessene_Zeilen = 64;
+
+// Up to how many rows may go or come one at a time before a new model is
+// cheaper. A row announced alone costs the view about as much as freeing and
+// building twenty rows of a new model (some 5 against 0.25 microseconds
+// each), and a screen reader hears of each; small lists keep their place
+// and selection anyway.
+std::size_t Hoechstens_Einzeln(std::size_t alt, std::size_t neu)
+{
+    return std::max<std::size_t>(256, (alt + neu) / 64);
+}
+
+int Breiteste_Zeile(GtkTreeView* liste, GtkTreeModel* modell, const std::vector<std::size_t>& kandidaten)
+{
+    GtkTreeViewColumn* spalte = gtk_tree_view_get_column(liste, 0);
+    GList* zellen = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(spalte));
+    GtkCellRenderer* zelle = GTK_CELL_RENDERER(zellen->data);
+    g_list_free(zellen);
+    // A renderer that ellipsizes claims the width of three characters; the
+    // text's own width is wanted here.
+    PangoEllipsizeMode kuerzen = PANGO_ELLIPSIZE_NONE;
+    g_object_get(zelle, "ellipsize", &kuerzen, nullptr);
+    g_object_set(zelle, "ellipsize", PANGO_ELLIPSIZE_NONE, nullptr);
+    gtk_widget_ensure_style(GTK_WIDGET(liste));
+    int breite = 0;
+    for (const std::size_t index : kandidaten) {
+        GtkTreeIter zeile;
+        if (!gtk_tree_model_iter_nth_child(modell, &zeile, nullptr, static_cast<gint>(index)))
+            continue;
+        gtk_tree_view_column_cell_set_cell_data(spalte, modell, &zeile, FALSE, FALSE);
+        gint zeilenbreite = 0;
+        gtk_tree_view_column_cell_get_size(spalte, nullptr, nullptr, nullptr, &zeilenbreite, nullptr);
+        breite = std::max(breite, zeilenbreite);
+    }
+    g_object_set(zelle, "ellipsize", kuerzen, nullptr);
+    // The view puts this much space beside every cell.
+    gint trenner = 0;
+    gtk_widget_style_get(GTK_WIDGET(liste), "horizontal-separator", &trenner, nullptr);
+    return breite + trenner;
+}
+
+} // namespace
+
+void Listenzeilen_Setzen(GtkTreeView* liste, std::shared_ptr<const Loeschlistenzeilen> zeilen)
+{
+    if (!zeilen)
+        zeilen = std::make_shared<const Loeschlistenzeilen>();
+    const std::vector<std::size_t> kandidaten = zeilen->Laengste(Gemessene_Zeilen);
+    GtkTreeModel* modell = gtk_tree_view_get_model(liste);
+    const auto bisher = static_cast<std::size_t>(gtk_tree_model_iter_n_children(modell, nullptr));
+    if (!Loeschlistenmodell_Ersetzen(modell, zeilen, Hoechstens_Einzeln(bisher, zeilen->Count()))) {
+        // The view lets go of the old model, and the old model of its rows.
+        modell = Loeschlistenmodell_Neu(std::move(zeilen));
+        gtk_tree_view_set_model(liste, modell);
+        g_object_unref(modell);
+    }
+    gtk_tree_view_column_set_fixed_width(gtk_tree_view_get_column(liste, 0),
+                                         std::max(1, Breiteste_Zeile(liste, modell, kandidaten)));
 }

@@ -7,14 +7,13 @@
 
 #include "Fensterbeschreibung.h"
 #include "Fensteroperationen.h"
+#include "Loeschlistenmodell.h"
 
 #include <gtk/gtk.h>
 
 #include <array>
+#include <memory>
 #include <string>
-
-// The columns of the delete list box's model.
-enum Spalte : gint { Spalte_Anzeige, Spalte_Pfad, Anzahl_Spalten };
 
 struct Fensterteile {
     GtkWidget* fenster = nullptr;
@@ -32,3 +31,7 @@ struct Fensterteile {
 
 // The window is built hidden; the caller owns it and destroys it.
 Fensterteile Fenster_Bauen(const Fensterbeschreibung& beschreibung, int dpi);
+
+// Shows `zeilen` in the delete list box in place of what it showed, its
+// column as wide as the widest row.
+void Listenzeilen_Setzen(GtkTreeView* liste, std::shared_ptr<const Loeschlistenzeilen> zeilen);

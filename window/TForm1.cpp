@@ -210,24 +210,12 @@ void TForm1::Nach_Entschaerfen_Anhalten()
 
 void TForm1::Liste_Fuellen()
 {
-    // A new model, filled before the view sees it: one redraw for the whole
-    // list, however long. The old one goes in one piece when the view lets
-    // go of it; clearing it row by row would announce every removed row.
-    GtkListStore* neu = gtk_list_store_new(Anzahl_Spalten, G_TYPE_STRING, G_TYPE_STRING);
-    const Pfadliste& loeschliste = zustand_->Loeschliste;
-    for (std::size_t i = 0; i < loeschliste.Count(); ++i) {
-        const std::string pfad = loeschliste[i];
-        // Nearly every path is valid UTF-8 and shows as it is; only the rest
-        // pays for a conversion.
-        gchar* anzeige = nullptr;
-        if (!g_utf8_validate(pfad.data(), static_cast<gssize>(pfad.size()), nullptr))
-            anzeige = g_filename_display_name(pfad.c_str());
-        gtk_list_store_insert_with_values(neu, nullptr, -1, Spalte_Anzeige,
-                                          anzeige != nullptr ? anzeige : pfad.c_str(), Spalte_Pfad, pfad.c_str(), -1);
-        g_free(anzeige);
-    }
-    gtk_tree_view_set_model(teile_.liste, GTK_TREE_MODEL(neu));
-    g_object_unref(neu);
+    // The rows are a copy of the delete list, taken now and never changed:
+    // the engine's list changes with the next poll, what the user sees and
+    // double-clicks only with the next refill. The model serves the view
+    // only the rows it draws, and a refill that finds a few rows gone tells
+    // the view of those alone, however long the list.
+    Listenzeilen_Setzen(teile_.liste, std::make_shared<const Loeschlistenzeilen>(zustand_->Loeschliste));
 }
 
 void TForm1::Button_AnzeigenClick()

@@ -9,11 +9,13 @@
 
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -250,4 +252,40 @@ TEST_F(Vorlesen, LabelsReadOutWithAControlFollowTheWindow)
     EXPECT_TRUE(liste.sichtbar);
     EXPECT_EQ(liste.name, "Zu löschende Dateien");
     EXPECT_EQ(Lesen("Button_JPG").name, "JPG-Verzeichnis wählen");
+}
+
+// A screen reader reads the list's rows as they are shown, a name with a
+// line feed as one line, and follows a poll that takes a row away.
+TEST_F(Vorlesen, TheListsRowsAreReadOutAsShown)
+{
+    Paare_Anlegen(sandbox, 4, 1);
+    sandbox.Datei("RAW/zwei\nZeilen.CR3");
+    Starten();
+    Verzeichnis_Waehlen("Button_JPG", jpg, "Label_JPG");
+    Verzeichnis_Waehlen("Button_RAW", raw, "Label_RAW");
+    Klicken("Button_Anzeigen");
+    ASSERT_TRUE(Warten_Bis([](const Bildschirm& b) { return b.zeilen.size() == 2; }, "the list"));
+    Baum_Lesen();
+    ASSERT_EQ(baum.count("ListBox_Loesch"), 1u);
+    const auto vorgelesen = [&] {
+        std::vector<std::string> zeilen;
+        AtspiTable* tabelle = atspi_accessible_get_table_iface(baum["ListBox_Loesch"].get());
+        if (tabelle == nullptr) {
+            ADD_FAILURE() << "the list is no table to a screen reader";
+            return zeilen;
+        }
+        const gint anzahl = atspi_table_get_n_rows(tabelle, nullptr);
+        for (gint zeile = 0; zeile < anzahl; ++zeile) {
+            Zugang zelle(atspi_table_get_accessible_at(tabelle, zeile, 0, nullptr));
+            zeilen.push_back(zelle ? Genommen(atspi_accessible_get_name(zelle.get(), nullptr)) : "");
+        }
+        g_object_unref(tabelle);
+        std::sort(zeilen.begin(), zeilen.end());
+        return zeilen;
+    };
+    EXPECT_EQ(vorgelesen(), (std::vector<std::string>{raw + "/IMG_1005.CR3", raw + "/zwei\u240AZeilen.CR3"}));
+
+    ASSERT_EQ(unlink((raw + "/IMG_1005.CR3").c_str()), 0);
+    ASSERT_TRUE(Warten_Bis([](const Bildschirm& b) { return b.zeilen.size() == 1; }, "the list after the poll"));
+    EXPECT_EQ(vorgelesen(), std::vector<std::string>{raw + "/zwei\u240AZeilen.CR3"});
 }

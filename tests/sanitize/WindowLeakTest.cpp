@@ -1,8 +1,9 @@
 // One session through the real window, run under LeakSanitizer with full
 // stacks: both choosers, the mode and filter switches, the list with a
-// double click that starts the viewer, the guard's warning and the deletion
-// with its result box, then the window closed. The check itself happens when
-// the process ends; this test only has to reach every handler.
+// double click that starts the viewer and a poll that refills it, the
+// guard's warning and the deletion with its result box, then the window
+// closed. The check itself happens when the process ends; this test only
+// has to reach every handler.
 
 #include "Dateinamen.h"
 #include "EnvironmentGuard.h"
@@ -10,6 +11,7 @@
 #include "Form1Fixture.h"
 
 #include <string>
+#include <unistd.h>
 
 TEST_F(Form1Test, WholeSessionForTheLeakChecker)
 {
@@ -42,6 +44,10 @@ TEST_F(Form1Test, WholeSessionForTheLeakChecker)
     gtk_tree_view_convert_bin_window_to_widget_coords(Liste(), zelle.x + 20, zelle.y + zelle.height / 2, &x, &y);
     Doppelklicken(GTK_WIDGET(Liste()), x, y);
     ASSERT_TRUE(Warten_Bis([&] { return !fake_open.Calls().empty(); }, "open started"));
+
+    // A poll that finds a listed file gone changes the shown list over.
+    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_1008.CR3").c_str()), 0);
+    ASSERT_TRUE(Warten_Bis([&] { return Zeilen().size() == 1; }, "the list after the poll", 5));
 
     std::string titel;
     std::string text;

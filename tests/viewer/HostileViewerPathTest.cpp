@@ -5,6 +5,7 @@
 // would leave a marker file in the working directory.
 
 #include "FakeOpen.h"
+#include "HostileNames.h"
 #include "Sandbox.h"
 #include "Viewer.h"
 
@@ -31,17 +32,7 @@ std::vector<std::string> Entries(const std::string& dir)
     return names;
 }
 
-struct Case {
-    const char* name;
-    std::string file;
-};
-
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class HostileViewerPath : public ::testing::TestWithParam<Case> {
+class HostileViewerPath : public ::testing::TestWithParam<HostileName> {
 protected:
     void SetUp() override
     {
@@ -73,17 +64,7 @@ TEST_P(HostileViewerPath, OpenGetsExactlyThePathAndNothingElseRuns)
     EXPECT_TRUE(Entries(work_).empty()) << "something else ran in the working directory";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, HostileViewerPath,
-    ::testing::Values(Case{"Apostrophe", "Tom's Bild 1.CR3"}, Case{"Blanks", "  leading and trailing blanks  .CR3"},
-                      Case{"Quotes", "\"quoted\" 'twice'.CR3"}, Case{"CommandSubstitution", "$(touch dollar).CR3"},
-                      Case{"Backticks", "`touch backtick`.CR3"}, Case{"Newlines", "a\ntouch newline\n.CR3"},
-                      Case{"Semicolon", "x; touch semicolon.CR3"}, Case{"Pipe", "x | touch pipe.CR3"},
-                      Case{"And", "x && touch and.CR3"}, Case{"Redirect", "x > redirect.CR3"},
-                      Case{"Expansions", "$HOME ${PATH} ~ *.CR3"}, Case{"Tab", "tab\there.CR3"},
-                      Case{"Backslashes", "back\\slash\\n.CR3"}, Case{"BackslashC", "IMG_5.jpg\\cX1.jpg"},
-                      Case{"DoubleBackslashN", "a\\\\n1.jpg"}, Case{"DashName", "-n.CR3"},
-                      Case{"NotUtf8", "nicht-utf8-\xff\xfe.CR3"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, HostileViewerPath, ::testing::ValuesIn(HostileNames()),
+                         [](const ::testing::TestParamInfo<HostileName>& info) { return std::string(info.param.label); });
 
 } // namespace
