@@ -3,7 +3,9 @@
 #include "Basisnamenliste.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -39,7 +41,34 @@ private:
     int fd_ = -1;
 };
 
+std::atomic<bool> threads_verweigert{false};
+
+// Each listed file as it is now, relative to the directory that was listed
+// and only while it is still that directory; a file that cannot be examined
+// keeps an invalid identity and is never removed. Stopped early, the rest
+// stay invalid too.
+void Kennungen_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung, const StringList& namen,
+                      std::vector<FileIdentity>& ziel, std::stop_token halt = {})
+{
+    ziel.assign(namen.Count(), FileIdentity{});
+    const Geprueftes_Verzeichnis verzeichnis(pfad, kennung);
+    if (verzeichnis.Fd() < 0)
+        return;
+    std::string name;
+    for (std::size_t i = 0; i < namen.Count(); ++i) {
+        if (i % 1024 == 0 && halt.stop_requested())
+            return;
+        name.assign(namen[i]);
+        ziel[i] = EntryIdentity(verzeichnis.Fd(), name.c_str());
+    }
+}
+
 } // namespace
+
+void Threads_Verweigern(bool verweigern)
+{
+    threads_verweigert = verweigern;
+}
 
 bool Datei_Entfernen(int verzeichnis, const std::string& name)
 {
@@ -47,30 +76,71 @@ bool Datei_Entfernen(int verzeichnis, const std::string& name)
     return unlinkat(verzeichnis, name.c_str(), 0) == 0;
 }
 
+Loeschauftrag::Loeschauftrag(Loeschauftrag&& other) : nahme_(other.nahme_)
+{
+    other.Kennungen_Abwarten();
+    art_ = other.art_;
+    verzeichnis_ = std::move(other.verzeichnis_);
+    praefix_ = std::move(other.praefix_);
+    kennung_ = other.kennung_;
+    namen_ = std::move(other.namen_);
+    dateien_ = std::move(other.dateien_);
+    other.Verwerfen();
+}
+
+Loeschauftrag::~Loeschauftrag()
+{
+    Kennungen_Anhalten();
+}
+
 void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint32_t>& dateien)
 {
+    Kennungen_Anhalten();
     art_ = seite.Art();
     verzeichnis_ = seite.Verzeichnis();
     praefix_ = seite.Praefix();
     kennung_ = seite.Kennung();
     namen_.Clear();
     namen_.AddSelected(seite.Dateien(), dateien);
-    // A file that cannot be examined gets no identity and is never removed.
     dateien_.assign(namen_.Count(), FileIdentity{});
-    if (namen_.Empty())
+    if (namen_.Empty() || nahme_ == Kennungsnahme::Keine)
         return;
-    const Geprueftes_Verzeichnis verzeichnis(verzeichnis_, kennung_);
-    if (verzeichnis.Fd() < 0)
-        return;
-    std::string name;
-    for (std::size_t i = 0; i < namen_.Count(); ++i) {
-        name.assign(namen_[i]);
-        dateien_[i] = EntryIdentity(verzeichnis.Fd(), name.c_str());
+    if (nahme_ == Kennungsnahme::Nebenher && !threads_verweigert) {
+        try {
+            arbeiter_ = std::jthread([this](std::stop_token halt) {
+                Kennungen_Nehmen(verzeichnis_, kennung_, namen_, ergebnis_, halt);
+            });
+            return;
+        } catch (const std::system_error&) {
+            // No thread (a process limit, a sandbox): taken right here.
+        }
     }
+    Kennungen_Nehmen(verzeichnis_, kennung_, namen_, dateien_);
+}
+
+void Loeschauftrag::Kennungen_Abwarten() const
+{
+    if (!arbeiter_.joinable())
+        return;
+    arbeiter_.join();
+    dateien_.swap(ergebnis_);
+    ergebnis_.clear();
+}
+
+// A result nobody will read: the worker is told to stop and joined, so the
+// names it reads can change.
+void Loeschauftrag::Kennungen_Anhalten()
+{
+    if (!arbeiter_.joinable())
+        return;
+    arbeiter_.request_stop();
+    arbeiter_.join();
+    ergebnis_.clear();
 }
 
 void Loeschauftrag::Verwerfen()
 {
+    Kennungen_Anhalten();
     verzeichnis_.clear();
     // Not `= "/"`: GCC 12 warns about that at -O2 with a false -Wrestrict.
     praefix_.assign(1, '/');
@@ -81,6 +151,8 @@ void Loeschauftrag::Verwerfen()
 
 bool Loeschauftrag::Ersetzt_Durch(const Loeschauftrag& neu) const
 {
+    Kennungen_Abwarten();
+    neu.Kennungen_Abwarten();
     if (neu.kennung_.valid && !kennung_.SameAs(neu.kennung_))
         return true;
     if (neu.namen_.Empty() || neu.verzeichnis_ != verzeichnis_)
@@ -110,6 +182,7 @@ bool Loeschauftrag::Verwaist(std::size_t i, const std::function<bool(std::string
 Loeschergebnis Loeschauftrag::Ausfuehren(std::size_t anzahl, const std::function<bool(std::string_view)>& hat_partner,
                                          const Systemdienste& dienste) const
 {
+    Kennungen_Abwarten();
     Loeschergebnis ergebnis;
     const Geprueftes_Verzeichnis verzeichnis(verzeichnis_, kennung_);
     const std::size_t zahl = std::min(anzahl, Count());

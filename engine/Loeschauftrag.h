@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 // Removes the entry `name` of the open directory `verzeichnis` itself, never
@@ -23,6 +24,25 @@ struct Loeschergebnis {
     std::int32_t fehler = 0;
 };
 
+// When the identities of a delete list's files are taken. Either way they
+// are taken right as the list is made, in the directory it was made from:
+// a card swapped a minute later must not lend its files' identities.
+enum class Kennungsnahme {
+    // Before the list is armed.
+    Sofort,
+    // On a worker thread of the list's own, so that the user does not wait
+    // for a look at every listed file before the button is armed. Whatever
+    // compares or removes files waits for it first; a newer list, and the
+    // end of the window, stop it and throw its result away. Where no thread
+    // can be started, as Sofort.
+    Nebenher,
+    // Never: a list that can delete nothing, for the dry run.
+    Keine,
+};
+
+// For tests: behave as a system where no thread can be started.
+void Threads_Verweigern(bool verweigern);
+
 // The files a delete list names, as the user was shown them: the directory
 // they were listed from (its path and which directory it was) and each file
 // by name with what it was then (device, inode, size, modification and
@@ -30,11 +50,20 @@ struct Loeschergebnis {
 // at all.
 class Loeschauftrag {
 public:
+    explicit Loeschauftrag(Kennungsnahme nahme = Kennungsnahme::Sofort) : nahme_(nahme) {}
+    // Takes over the list once its identities are complete.
+    Loeschauftrag(Loeschauftrag&& other);
+    Loeschauftrag& operator=(Loeschauftrag&&) = delete;
+    ~Loeschauftrag();
+
     // The files of `seite` at the given indices, in that order, each looked
     // at now relative to the side's directory, which must still be the one
     // the side listed.
     void Bilden(const Dateiseite& seite, const std::vector<std::uint32_t>& dateien);
     void Verwerfen();
+    // Returns once every listed file's identity is taken (or the list takes
+    // none). Everything that reads them calls it first.
+    void Kennungen_Abwarten() const;
 
     std::size_t Count() const { return namen_.Count(); }
     Seite Art() const { return art_; }
@@ -56,6 +85,7 @@ public:
                               const Systemdienste& dienste) const;
 
 private:
+    void Kennungen_Anhalten();
     bool Verwaist(std::size_t i, const std::function<bool(std::string_view)>& hat_partner, std::string& name) const;
 
     Seite art_ = Seite::RAW;
@@ -63,5 +93,12 @@ private:
     std::string praefix_ = "/";
     DirectoryIdentity kennung_;
     StringList namen_;
-    std::vector<FileIdentity> dateien_;
+    Kennungsnahme nahme_;
+    // The worker reads the directory, its identity and the names above,
+    // which nothing changes or moves while it runs: building anew,
+    // discarding, moving and destroying the list join it first. It writes
+    // only `ergebnis_`, which becomes `dateien_` once it is joined.
+    mutable std::jthread arbeiter_;
+    mutable std::vector<FileIdentity> ergebnis_;
+    mutable std::vector<FileIdentity> dateien_;
 };

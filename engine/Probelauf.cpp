@@ -87,7 +87,8 @@ Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite lo
 
     Ohne_Fenster fenster;
     Systemdienste nichts{[](int, const std::string&) { return false; }, [] {}};
-    Vergleichszustand zustand(fenster, std::move(nichts));
+    // Nothing is deleted here, so no file needs to be known as it is.
+    Vergleichszustand zustand(fenster, std::move(nichts), Kennungsnahme::Keine);
     zustand.Ziffernfilter = ziffernfilter;
     zustand.Modus_RAW = loeschseite == Seite::RAW;
     zustand.Schwelle_Prozent = schwelle_prozent;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste)
-    : fenster_(fenster), dienste_(std::move(dienste))
+Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste, Kennungsnahme nahme)
+    : auftrag_(nahme), fenster_(fenster), dienste_(std::move(dienste))
 {
 }
 
@@ -178,6 +178,9 @@ bool Vergleichszustand::Loeschliste_Fortschreiben()
         eintraege[k] = seite.Namen().Finden(Kandidaten[k]);
 
     const bool vergleichen = Zahl_Loesch > 0 && auftrag_.Art() == seite.Art();
+    // A list nothing is compared with is not waited for.
+    if (!vergleichen)
+        auftrag_.Verwerfen();
     Loeschauftrag alt = std::move(auftrag_);
     auftrag_.Verwerfen();
     Loeschliste_Aus(seite, eintraege);
@@ -314,6 +317,7 @@ Abfrageergebnis Vergleichszustand::Abfragen()
     const Seite art = Loeschseite();
     Dateiseite& seite = Seite_Von(art);
     const std::int32_t alt = seite.Zahl();
+    auftrag_.Kennungen_Abwarten();
     seite.Auflisten(Ziffernfilter);
     // Another directory at the path (renamed and made anew, something
     // mounted over it, another card) is never cleaned with this list.

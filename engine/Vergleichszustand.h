@@ -117,7 +117,8 @@ class Vergleichszustand {
     Loeschauftrag auftrag_;
 
 public:
-    explicit Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste = Systemdienste::Standard());
+    explicit Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste = Systemdienste::Standard(),
+                               Kennungsnahme nahme = Kennungsnahme::Sofort);
     Vergleichszustand(const Vergleichszustand&) = delete;
     Vergleichszustand& operator=(const Vergleichszustand&) = delete;
 
@@ -173,6 +174,10 @@ public:
     // of its files replaced and disarmed the window; the window then stops
     // its timer. Nothing is armed again until an evaluation starts anew.
     bool Entschaerft() const { return entschaerft_; }
+
+    // Returns once the delete list knows each of its files as it was when
+    // the list was made (see Kennungsnahme).
+    void Dateikennungen_Abwarten() const { auftrag_.Kennungen_Abwarten(); }
 
 private:
     Dateiseite& Seite_Von(Seite seite) { return seite == Seite::RAW ? raw_ : jpg_; }

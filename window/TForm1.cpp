@@ -43,7 +43,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    zustand_ = std::make_unique<Vergleichszustand>(*this, Systemdienste::Standard(art_));
+    zustand_ = std::make_unique<Vergleichszustand>(*this, Systemdienste::Standard(art_), Kennungsnahme::Nebenher);
     zustand_->Schwelle_Prozent = schwelle_;
 }
 
