@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <mutex>
+#include <sys/vfs.h>
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
@@ -42,24 +46,62 @@ private:
 };
 
 std::atomic<bool> threads_verweigert{false};
+std::mutex vor_den_kennungen_sperre;
+std::function<void(std::stop_token)> vor_den_kennungen;
+
+// Whether the kernel stamps every change of a file on this file system with
+// its own clock, at nanosecond resolution: the local disk file systems and
+// tmpfs. FAT and exFAT keep coarse times in local time, FUSE and network
+// file systems take them from a daemon or a server with a clock of its own,
+// and a camera with a wrong clock writes times in the future.
+bool Eigene_Aenderungszeiten(int verzeichnis)
+{
+    struct statfs fs;
+    if (fstatfs(verzeichnis, &fs) != 0)
+        return false;
+    switch (fs.f_type) {
+    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 share it
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Each listed file as it is now, relative to the directory that was listed
 // and only while it is still that directory; a file that cannot be examined
 // keeps an invalid identity and is never removed. Stopped early, the rest
 // stay invalid too.
+//
+// With `seit` set, the list was made at that moment and the identities are
+// taken later, on a worker: a file whose change time is after it was
+// changed after the list was made (restored with cp -p, another file
+// renamed onto a listed name) and is not the listed one. The kernel's file
+// times come from a clock that lags up to one tick behind, so a change
+// within that tick after `seit` cannot be told by its time; one before it
+// is never taken for a change after it. Where the kernel does not stamp the
+// times itself, nothing can be told by them, as before the worker.
 void Kennungen_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung, const StringList& namen,
-                      std::vector<FileIdentity>& ziel, std::stop_token halt = {})
+                      std::vector<FileIdentity>& ziel, const timespec* seit = nullptr, std::stop_token halt = {})
 {
     ziel.assign(namen.Count(), FileIdentity{});
     const Geprueftes_Verzeichnis verzeichnis(pfad, kennung);
     if (verzeichnis.Fd() < 0)
         return;
+    if (seit != nullptr && !Eigene_Aenderungszeiten(verzeichnis.Fd()))
+        seit = nullptr;
     std::string name;
     for (std::size_t i = 0; i < namen.Count(); ++i) {
         if (i % 1024 == 0 && halt.stop_requested())
             return;
         name.assign(namen[i]);
-        ziel[i] = EntryIdentity(verzeichnis.Fd(), name.c_str());
+        const FileIdentity datei = EntryIdentity(verzeichnis.Fd(), name.c_str());
+        if (seit != nullptr && (datei.ctime_sec > seit->tv_sec ||
+                                (datei.ctime_sec == seit->tv_sec && datei.ctime_nsec > seit->tv_nsec)))
+            continue;
+        ziel[i] = datei;
     }
 }
 
@@ -68,6 +110,12 @@ void Kennungen_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung,
 void Threads_Verweigern(bool verweigern)
 {
     threads_verweigert = verweigern;
+}
+
+void Vor_Den_Kennungen(std::function<void(std::stop_token)> warten)
+{
+    const std::lock_guard sperre(vor_den_kennungen_sperre);
+    vor_den_kennungen = std::move(warten);
 }
 
 bool Datei_Entfernen(int verzeichnis, const std::string& name)
@@ -106,9 +154,18 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
     if (namen_.Empty() || nahme_ == Kennungsnahme::Keine)
         return;
     if (nahme_ == Kennungsnahme::Nebenher && !threads_verweigert) {
+        timespec jetzt{};
+        clock_gettime(CLOCK_REALTIME, &jetzt);
         try {
-            arbeiter_ = std::jthread([this](std::stop_token halt) {
-                Kennungen_Nehmen(verzeichnis_, kennung_, namen_, ergebnis_, halt);
+            arbeiter_ = std::jthread([this, jetzt](std::stop_token halt) {
+                std::function<void(std::stop_token)> warten;
+                {
+                    const std::lock_guard sperre(vor_den_kennungen_sperre);
+                    warten = vor_den_kennungen;
+                }
+                if (warten)
+                    warten(halt);
+                Kennungen_Nehmen(verzeichnis_, kennung_, namen_, ergebnis_, &jetzt, halt);
             });
             return;
         } catch (const std::system_error&) {

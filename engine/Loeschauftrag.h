@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,10 @@ enum class Kennungsnahme {
 
 // For tests: behave as a system where no thread can be started.
 void Threads_Verweigern(bool verweigern);
+// For tests: what a worker does before it looks at the first file, so that
+// a test can change the world while identities are pending. It should
+// return when `halt` asks it to stop. Empty: nothing.
+void Vor_Den_Kennungen(std::function<void(std::stop_token halt)> warten);
 
 // The files a delete list names, as the user was shown them: the directory
 // they were listed from (its path and which directory it was) and each file

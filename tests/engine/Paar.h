@@ -18,10 +18,17 @@ protected:
     Paar()
     {
         sandbox.Anlegen({Verz("JPG"), Verz("RAW")});
+        Mit_Kennungsnahme(Kennungsnahme::Sofort);
+    }
+
+    // The engine anew, taking the delete list's identities as `nahme` says.
+    void Mit_Kennungsnahme(Kennungsnahme nahme)
+    {
         Systemdienste dienste = Systemdienste::Standard();
         dienste.Entfernen = [this](int verzeichnis, const std::string& name) { return entfernen(verzeichnis, name); };
         dienste.Pause_Nach_Loeschen = [this] { pausen.push_back(fenster.meldungen.size()); };
-        zustand = std::make_unique<Vergleichszustand>(fenster, std::move(dienste));
+        zustand.reset();
+        zustand = std::make_unique<Vergleichszustand>(fenster, std::move(dienste), nahme);
     }
 
     std::string Jpg() const { return sandbox.Pfad("JPG"); }

@@ -10,6 +10,8 @@
 #include "FileContents.h"
 #include "Form1Fixture.h"
 #include "Gebietsschema.h"
+#include "Kennungen_Aufhalten.h"
+#include "Uhrtakt.h"
 #include "Wiederherstellen.h"
 
 #include <cerrno>
@@ -202,13 +204,22 @@ TEST_F(Austausch, DirectorySwappedUnderTheSamePathLosesNothing)
 }
 
 // Another file renamed onto the listed name between listing and pressing the
-// button: it is not the picture the user was shown, so it stays.
+// button: it is not the picture the user was shown, so it stays. The window
+// takes the listed files' identities on a worker after arming the button;
+// here the worker looks only after the rename, the later of the two cases
+// (once it has looked, the deletion pass tells the files apart by them).
 TEST_F(Austausch, ListedNameHoldingAnotherFileStays)
 {
     Paare_Anlegen(sandbox, 5, 1);
+    Kennungen_Aufhalten aufgehalten;
     Beide_Waehlen();
     ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    // A change within the kernel clock's tick after the list was made
+    // carries no later time; such a change lends its identity when the
+    // worker looks after it, as it did before there was a worker.
+    Naechsten_Uhrtakt_Abwarten();
     ASSERT_EQ(std::rename(sandbox.Pfad("RAW/IMG_1001.CR3").c_str(), sandbox.Pfad("RAW/IMG_1006.CR3").c_str()), 0);
+    aufgehalten.Freigeben();
     const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
 
     Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
@@ -228,11 +239,14 @@ class Zurueckgespielt : public Austausch, public ::testing::WithParamInterface<Z
 TEST_P(Zurueckgespielt, AFileRestoredUnderTheListedNameStays)
 {
     Paare_Anlegen(sandbox, 5, 1);
+    Kennungen_Aufhalten aufgehalten;
     Beide_Waehlen();
     ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
     const std::string pfad = sandbox.Pfad("RAW/IMG_1006.CR3");
     const std::string zurueck(ReadFile(pfad).size(), '#');
+    Naechsten_Uhrtakt_Abwarten();
     const struct stat alt = Wiederherstellen(pfad, zurueck, GetParam());
+    aufgehalten.Freigeben();
     struct stat neu {};
     ASSERT_EQ(lstat(pfad.c_str(), &neu), 0);
     if (GetParam() == Zurueckspielen::Ueberschreiben) {
