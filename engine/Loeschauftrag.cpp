@@ -132,6 +132,7 @@ Loeschauftrag::Loeschauftrag(Loeschauftrag&& other) : nahme_(other.nahme_)
     praefix_ = std::move(other.praefix_);
     kennung_ = other.kennung_;
     namen_ = std::move(other.namen_);
+    zahl_ = other.zahl_;
     dateien_ = std::move(other.dateien_);
     other.Verwerfen();
 }
@@ -150,6 +151,7 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
     kennung_ = seite.Kennung();
     namen_.Clear();
     namen_.AddSelected(seite.Dateien(), dateien);
+    zahl_ = static_cast<std::int32_t>(namen_.Count());
     dateien_.assign(namen_.Count(), FileIdentity{});
     if (namen_.Empty() || nahme_ == Kennungsnahme::Keine)
         return;
@@ -203,6 +205,7 @@ void Loeschauftrag::Verwerfen()
     praefix_.assign(1, '/');
     kennung_ = {};
     namen_.Clear();
+    zahl_ = 0;
     dateien_.clear();
 }
 
@@ -236,13 +239,13 @@ bool Loeschauftrag::Verwaist(std::size_t i, const std::function<bool(std::string
     return Basisname(name, basisname) && !hat_partner(basisname);
 }
 
-Loeschergebnis Loeschauftrag::Ausfuehren(std::size_t anzahl, const std::function<bool(std::string_view)>& hat_partner,
+Loeschergebnis Loeschauftrag::Ausfuehren(const std::function<bool(std::string_view)>& hat_partner,
                                          const Systemdienste& dienste) const
 {
     Kennungen_Abwarten();
     Loeschergebnis ergebnis;
     const Geprueftes_Verzeichnis verzeichnis(verzeichnis_, kennung_);
-    const std::size_t zahl = std::min(anzahl, Count());
+    const std::size_t zahl = Count();
     std::string name;
     const bool vorbereitet = verzeichnis.Fd() >= 0 && dienste.Vorbereiten;
     if (vorbereitet) {

@@ -71,6 +71,8 @@ public:
     void Kennungen_Abwarten() const;
 
     std::size_t Count() const { return namen_.Count(); }
+    // The same, as the window counts.
+    const std::int32_t& Zahl() const { return zahl_; }
     Seite Art() const { return art_; }
     const DirectoryIdentity& Kennung() const { return kennung_; }
     Pfadliste Pfade() const { return Pfadliste(praefix_, namen_); }
@@ -80,13 +82,13 @@ public:
     // that is another file now.
     bool Ersetzt_Durch(const Loeschauftrag& neu) const;
 
-    // Removes the first `anzahl` files through `dienste.Entfernen`, each
+    // Removes the listed files through `dienste.Entfernen`, each
     // only while its base name has no partner (asked right before) and its
     // entry is still the file that was listed. Everything else counts as an
     // error. Where the services prepare a pass, they get beforehand the
     // names still without a partner, so a picture whose partner is back is
     // never prepared for.
-    Loeschergebnis Ausfuehren(std::size_t anzahl, const std::function<bool(std::string_view)>& hat_partner,
+    Loeschergebnis Ausfuehren(const std::function<bool(std::string_view)>& hat_partner,
                               const Systemdienste& dienste) const;
 
 private:
@@ -98,6 +100,7 @@ private:
     std::string praefix_ = "/";
     DirectoryIdentity kennung_;
     StringList namen_;
+    std::int32_t zahl_ = 0;
     Kennungsnahme nahme_;
     // The worker reads the directory, its identity and the names above,
     // which nothing changes or moves while it runs: building anew,

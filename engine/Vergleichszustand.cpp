@@ -53,7 +53,6 @@ void Vergleichszustand::Nichts_Zu_Loeschen_Zeigen()
 void Vergleichszustand::Loeschliste_Verwerfen(std::string_view hinweis)
 {
     auftrag_.Verwerfen();
-    Zahl_Loesch = 0;
     Nichts_Zu_Loeschen_Zeigen();
     fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, hinweis);
 }
@@ -65,11 +64,19 @@ void Vergleichszustand::Loeschliste_Verwerfen(std::string_view hinweis)
 void Vergleichszustand::Entschaerfen(const Dateiseite& seite)
 {
     Loeschliste_Verwerfen(Texte::Verzeichnis_Ersetzt);
-    Kandidaten.Clear();
-    Zahl_Kandidaten = 0;
+    Kandidaten_Setzen();
     fenster_.Beschriftung_Setzen(Art_Von(seite.Art()).zahlfeld, std::to_string(seite.Zahl()));
     Zahlhinweis_Setzen();
     entschaerft_ = true;
+}
+
+void Vergleichszustand::Kandidaten_Setzen(const Dateiseite* seite, const std::vector<std::uint32_t>& fehlend)
+{
+    kandidaten_.Clear();
+    if (seite != nullptr)
+        for (const std::uint32_t e : fehlend)
+            kandidaten_.Add(seite->Namen().Name(e));
+    zahl_kandidaten_ = static_cast<std::int32_t>(kandidaten_.Count());
 }
 
 void Vergleichszustand::Zahlhinweis_Setzen()
@@ -102,10 +109,7 @@ void Vergleichszustand::Vergleichen()
     const Basisnamenliste* auch =
         partner.Namen_Nur_Partner().Count() > 0 ? &partner.Namen_Nur_Partner() : nullptr;
     const std::vector<std::uint32_t> fehlend = seite.Namen().Fehlende(partner.Namen(), auch);
-    Kandidaten.Clear();
-    for (const std::uint32_t e : fehlend)
-        Kandidaten.Add(seite.Namen().Name(e));
-    Zahl_Kandidaten = static_cast<std::int32_t>(Kandidaten.Count());
+    Kandidaten_Setzen(&seite, fehlend);
 
     // Files, not names: with two raw files per picture, or a JPG and a HIF,
     // counting names would let a whole side through. Files without a base
@@ -217,7 +221,6 @@ void Vergleichszustand::Loeschliste_Aus(Dateiseite& seite, const std::vector<std
             treffer.emplace_back(k, static_cast<std::uint32_t>(i));
     }
     auftrag_.Bilden(seite, GroupStably(treffer, Kandidaten.Count()).items);
-    Zahl_Loesch = static_cast<std::int32_t>(auftrag_.Count());
 
     if (Zahl_Loesch == 0) {
         fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Keine_Dateien_Zu_Loeschen);
@@ -264,14 +267,12 @@ void Vergleichszustand::Loeschen()
     // reason to believe anything is orphaned.
     Dateiseite& partner = Seite_Von(Andere(art));
     Seite_Lesen(partner);
-    const std::size_t anzahl =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(Zahl_Loesch, 0)), auftrag_.Count());
     Loeschergebnis ergebnis;
     if (partner.Zahl() > 0)
         ergebnis = auftrag_.Ausfuehren(
-            anzahl, [&](std::string_view basisname) { return partner.Hat_Partner(basisname); }, dienste_);
+            [&](std::string_view basisname) { return partner.Hat_Partner(basisname); }, dienste_);
     else
-        ergebnis.fehler = static_cast<std::int32_t>(anzahl);
+        ergebnis.fehler = Zahl_Loesch;
 
     fenster_.Meldung_Zeigen(Texte::Titel_Ergebnis, Texte::Loesch_Ergebnis(ergebnis.entfernt, ergebnis.fehler, dienste_.Art));
     dienste_.Pause_Nach_Loeschen();

@@ -115,6 +115,9 @@ class Vergleichszustand {
     Dateiseite jpg_{Seite::JPG};
     Dateiseite raw_{Seite::RAW};
     Loeschauftrag auftrag_;
+    // Written only by Kandidaten_Setzen, so the two always agree.
+    StringList kandidaten_;
+    std::int32_t zahl_kandidaten_ = 0;
 
 public:
     explicit Vergleichszustand(Fensteroperationen& fenster, Systemdienste dienste = Systemdienste::Standard(),
@@ -132,10 +135,10 @@ public:
     const Basisnamenliste& Namen_RAW = raw_.Namen();
     const std::int32_t& Zahl_JPG = jpg_.Zahl();
     const std::int32_t& Zahl_RAW = raw_.Zahl();
-    StringList Kandidaten;
+    const StringList& Kandidaten = kandidaten_;
     const Pfadliste Loeschliste = auftrag_.Pfade();
-    std::int32_t Zahl_Kandidaten = 0;
-    std::int32_t Zahl_Loesch = 0;
+    const std::int32_t& Zahl_Kandidaten = zahl_kandidaten_;
+    const std::int32_t& Zahl_Loesch = auftrag_.Zahl();
     bool Ziffernfilter = true;
     bool Modus_RAW = true;
     // The guard refuses when more than this share of the cleaned side's
@@ -187,6 +190,8 @@ private:
     bool Loeschliste_Fortschreiben();
     void Entschaerfen(const Dateiseite& seite);
     void Zahlhinweis_Setzen();
+    // The names of `seite` at the entries `fehlend`; none when not given.
+    void Kandidaten_Setzen(const Dateiseite* seite = nullptr, const std::vector<std::uint32_t>& fehlend = {});
     struct Waisenzahl {
         std::size_t verwaist;
         std::size_t gezaehlt;

@@ -866,7 +866,9 @@ TEST_P(Papierkorbkarte, TheCardKeepsItsOwnTrashAndAReadOnlyCardKeepsTheFile)
         umgebung.Set("XDG_DATA_HOME", sandbox.Pfad("daten"));
         const Dateien karte = Bilder("Karte", {1, 2, 3, 4});
         ASSERT_EQ(leser.Anlegen("karte", karte), "");
-        for (const int n : {1, 2})
+        // IMG_0004 keeps its partner for now: it is the file a read-only
+        // card must keep below.
+        for (const int n : {1, 2, 4})
             sandbox.Anlegen(Datei("jpg/" + Bildname(n, ".JPG")));
         ASSERT_EQ(leser.Einlegen("karte"), "");
 
@@ -877,11 +879,9 @@ TEST_P(Papierkorbkarte, TheCardKeepsItsOwnTrashAndAReadOnlyCardKeepsTheFile)
         z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("jpg"));
         const std::string raw = leser.Bilderverzeichnis();
         z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
-        ASSERT_EQ(z.Loeschliste.ToVector(), (std::vector<std::string>{raw + "/IMG_0003.CR2", raw + "/IMG_0004.CR2"}));
-        EXPECT_EQ(fenster.beschriftung[Steuerelement::Button_Loesch], "2 RAW-Dateien in den Papierkorb");
+        ASSERT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{raw + "/IMG_0003.CR2"});
+        EXPECT_EQ(fenster.beschriftung[Steuerelement::Button_Loesch], "1 RAW-Datei in den Papierkorb");
 
-        // The second orphan stays behind on purpose: only one is listed.
-        z.Zahl_Loesch = 1;
         z.Loeschen();
         ASSERT_FALSE(fenster.meldungen.empty());
         EXPECT_EQ(fenster.meldungen.back().text, "1 Dateien in den Papierkorb verschoben, 0 Fehler");
@@ -898,6 +898,8 @@ TEST_P(Papierkorbkarte, TheCardKeepsItsOwnTrashAndAReadOnlyCardKeepsTheFile)
         if (fs == Dateisystem::Tmpfs || fs == Dateisystem::Ext4) {
             ASSERT_EQ(mount(nullptr, sandbox.Pfad("card").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
                 << std::strerror(errno);
+            ASSERT_EQ(unlink(sandbox.Pfad("jpg/" + Bildname(4, ".JPG")).c_str()), 0);
+            z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("jpg"));
             ASSERT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{raw + "/IMG_0004.CR2"});
             z.Loeschen();
             EXPECT_EQ(fenster.meldungen.back().text, "0 Dateien in den Papierkorb verschoben, 1 Fehler");
