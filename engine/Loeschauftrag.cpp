@@ -1,6 +1,7 @@
 #include "Loeschauftrag.h"
 
 #include "Basisnamenliste.h"
+#include "Tuning.h"
 
 #include <algorithm>
 #include <atomic>
@@ -84,17 +85,17 @@ bool Eigene_Aenderungszeiten(int verzeichnis)
 // is never taken for a change after it. Where the kernel does not stamp the
 // times itself, nothing can be told by them, as before the worker.
 void Kennungen_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung, const StringList& namen,
-                      std::vector<FileIdentity>& ziel, const timespec* seit = nullptr, std::stop_token halt = {})
+                      std::size_t von, std::size_t bis, std::vector<FileIdentity>& ziel, const timespec* seit = nullptr,
+                      std::stop_token halt = {})
 {
-    ziel.assign(namen.Count(), FileIdentity{});
     const Geprueftes_Verzeichnis verzeichnis(pfad, kennung);
     if (verzeichnis.Fd() < 0)
         return;
     if (seit != nullptr && !Eigene_Aenderungszeiten(verzeichnis.Fd()))
         seit = nullptr;
     std::string name;
-    for (std::size_t i = 0; i < namen.Count(); ++i) {
-        if (i % 1024 == 0 && halt.stop_requested())
+    for (std::size_t i = von; i < bis; ++i) {
+        if ((i - von) % 1024 == 0 && halt.stop_requested())
             return;
         name.assign(namen[i]);
         const FileIdentity datei = EntryIdentity(verzeichnis.Fd(), name.c_str());
@@ -103,6 +104,28 @@ void Kennungen_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung,
             continue;
         ziel[i] = datei;
     }
+}
+
+// On the worker: a long list in two halves, the second on a thread of its
+// own, so that the identities are complete about when the evaluation
+// without them would be, on a machine with a second processor.
+void Nebenher_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung, const StringList& namen,
+                     std::vector<FileIdentity>& ziel, const timespec& seit, std::stop_token halt)
+{
+    constexpr std::size_t Teilen_Ab = 4096;
+    const std::size_t zahl = namen.Count();
+    std::size_t mitte = zahl;
+    std::jthread zweite;
+    if (tuning::kIdentityHalves && zahl >= Teilen_Ab && std::thread::hardware_concurrency() > 1) {
+        try {
+            zweite = std::jthread(
+                [&, halt] { Kennungen_Nehmen(pfad, kennung, namen, zahl / 2, zahl, ziel, &seit, halt); });
+            mitte = zahl / 2;
+        } catch (const std::system_error&) {
+            // One thread is enough for it.
+        }
+    }
+    Kennungen_Nehmen(pfad, kennung, namen, 0, mitte, ziel, &seit, halt);
 }
 
 } // namespace
@@ -152,12 +175,12 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
     namen_.Clear();
     namen_.AddSelected(seite.Dateien(), dateien);
     zahl_ = static_cast<std::int32_t>(namen_.Count());
-    dateien_.assign(namen_.Count(), FileIdentity{});
-    if (namen_.Empty() || nahme_ == Kennungsnahme::Keine)
-        return;
-    if (nahme_ == Kennungsnahme::Nebenher && !threads_verweigert) {
+    // A file that cannot be examined gets no identity and is never removed.
+    dateien_.clear();
+    if (!namen_.Empty() && nahme_ == Kennungsnahme::Nebenher && !threads_verweigert) {
         timespec jetzt{};
         clock_gettime(CLOCK_REALTIME, &jetzt);
+        ergebnis_.assign(namen_.Count(), FileIdentity{});
         try {
             arbeiter_ = std::jthread([this, jetzt](std::stop_token halt) {
                 std::function<void(std::stop_token)> warten;
@@ -167,14 +190,17 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
                 }
                 if (warten)
                     warten(halt);
-                Kennungen_Nehmen(verzeichnis_, kennung_, namen_, ergebnis_, &jetzt, halt);
+                Nebenher_Nehmen(verzeichnis_, kennung_, namen_, ergebnis_, jetzt, halt);
             });
             return;
         } catch (const std::system_error&) {
             // No thread (a process limit, a sandbox): taken right here.
+            ergebnis_.clear();
         }
     }
-    Kennungen_Nehmen(verzeichnis_, kennung_, namen_, dateien_);
+    dateien_.assign(namen_.Count(), FileIdentity{});
+    if (nahme_ != Kennungsnahme::Keine)
+        Kennungen_Nehmen(verzeichnis_, kennung_, namen_, 0, namen_.Count(), dateien_);
 }
 
 void Loeschauftrag::Kennungen_Abwarten() const

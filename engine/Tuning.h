@@ -35,4 +35,9 @@ inline constexpr bool kUnicodeUpperSkip = !RJL_WITHOUT_UNICODE_UPPER_SKIP;
 // ASCII.
 inline constexpr bool kCaselessAsciiSkip = !RJL_WITHOUT_CASELESS_ASCII_SKIP;
 
+// A long delete list's identities taken in two halves on two threads, so
+// that on a second processor they are complete about as soon as the
+// evaluation without them.
+inline constexpr bool kIdentityHalves = !RJL_WITHOUT_IDENTITY_HALVES;
+
 } // namespace tuning
