@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <linux/magic.h>
+#include <set>
 #include <sys/vfs.h>
 
 using ::testing::ElementsAre;
@@ -20,7 +21,8 @@ struct Nahmefall {
     const char* name;
     Kennungsnahme nahme;
     bool ohne_threads;
-    const char* ergebnis;
+    int paare;
+    int verwaiste;
 };
 
 class Kennungen : public Paar, public ::testing::WithParamInterface<Nahmefall> {
@@ -28,32 +30,41 @@ protected:
     void TearDown() override { Threads_Verweigern(false); }
 };
 
-// However the identities are taken, the button deletes exactly what was
-// listed; a list that takes none (the dry run's) deletes nothing.
+// However the identities are taken (a long list in two halves), the button
+// deletes exactly what was listed; a list that takes none (the dry run's)
+// deletes nothing.
 TEST_P(Kennungen, TheButtonDeletesWhatTheListNamesOnlyWithIdentities)
 {
     const Nahmefall& fall = GetParam();
     Threads_Verweigern(fall.ohne_threads);
     Mit_Kennungsnahme(fall.nahme);
-    Paare_Anlegen(sandbox, 10, 3, 0, {.erste = 1});
+    Paare_Anlegen(sandbox, fall.paare, fall.verwaiste, 0, {.erste = 1});
     Beide_Waehlen();
-    ASSERT_EQ(zustand->Zahl_Loesch, 3);
+    ASSERT_EQ(zustand->Zahl_Loesch, fall.verwaiste);
     zustand->Dateikennungen_Abwarten();
 
+    const auto vorher = sandbox.Bestand_Aufnehmen();
     zustand->Loeschen();
-    EXPECT_THAT(fenster.meldungen, ElementsAre(Meldung{"Ergebnis", fall.ergebnis}));
     const bool geloescht = fall.nahme != Kennungsnahme::Keine;
-    for (const char* name : {"RAW/IMG_11.CR3", "RAW/IMG_12.CR3", "RAW/IMG_13.CR3"})
-        EXPECT_EQ(sandbox.Existiert(name), !geloescht) << name;
-    EXPECT_TRUE(sandbox.Existiert("RAW/IMG_10.CR3"));
+    const std::string n = std::to_string(fall.verwaiste);
+    EXPECT_THAT(fenster.meldungen,
+                ElementsAre(Meldung{"Ergebnis", geloescht ? n + " Dateien gelöscht, 0 Fehler"
+                                                          : "0 Dateien gelöscht, " + n + " Fehler"}));
+    const Unterschied u = Unterschied_Zwischen(vorher, sandbox.Bestand_Aufnehmen());
+    std::set<std::string> verwaist;
+    for (int i = fall.paare + 1; i <= fall.paare + fall.verwaiste && geloescht; ++i)
+        verwaist.insert("RAW/IMG_" + std::to_string(i) + ".CR3");
+    EXPECT_EQ(u.weg, verwaist);
+    EXPECT_TRUE(u.neu.empty() && u.geaendert.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Nahme, Kennungen,
-    ::testing::Values(Nahmefall{"Sofort", Kennungsnahme::Sofort, false, "3 Dateien gelöscht, 0 Fehler"},
-                      Nahmefall{"Nebenher", Kennungsnahme::Nebenher, false, "3 Dateien gelöscht, 0 Fehler"},
-                      Nahmefall{"NebenherOhneThread", Kennungsnahme::Nebenher, true, "3 Dateien gelöscht, 0 Fehler"},
-                      Nahmefall{"Keine", Kennungsnahme::Keine, false, "0 Dateien gelöscht, 3 Fehler"}),
+    ::testing::Values(Nahmefall{"Sofort", Kennungsnahme::Sofort, false, 10, 3},
+                      Nahmefall{"Nebenher", Kennungsnahme::Nebenher, false, 10, 3},
+                      Nahmefall{"NebenherInZweiHaelften", Kennungsnahme::Nebenher, false, 4500, 4500},
+                      Nahmefall{"NebenherOhneThread", Kennungsnahme::Nebenher, true, 10, 3},
+                      Nahmefall{"Keine", Kennungsnahme::Keine, false, 10, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 bool Zeiten_Vom_Kernel(const std::string& pfad)
