@@ -1,5 +1,7 @@
 #include "Papierkorb.h"
 
+#include "WriteAll.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -287,20 +289,6 @@ std::string Trashinfo(const std::string& path, const std::string& date)
     std::string text = "[Trash Info]\nPath=" + std::string(escaped) + "\nDeletionDate=" + date + "\n";
     g_free(escaped);
     return text;
-}
-
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Moves without replacing anything. File systems behind FUSE (exFAT and

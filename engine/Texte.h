@@ -41,8 +41,7 @@ namespace Texte {
     TEXT(Zu_Loeschende_Dateien, "Zu löschende Dateien")                                     \
     TEXT(Zu_Loeschende_Dateien_Erklaerung,                                                  \
          "Ein Doppelklick öffnet die Datei im Bildbetrachter")                              \
-    TEXT(Ohne_Ziffer_Auslassen, "JPG ohne Ziffer vor dem Punkt auslassen")                  \
-    TEXT(Ohne_Ziffer_Auslassen_Erklaerung,                                                  \
+    TEXT(Ohne_Ziffer_Ausschliessen_Erklaerung,                                              \
          "JPG-Dateien, deren Name vor dem Punkt nicht auf eine Ziffer endet, wie "          \
          "Urlaub.jpg, werden weder gezählt noch zum Löschen angeboten")                     \
                                                                                             \

@@ -17,14 +17,18 @@ run_packages=(
     g++ cmake ninja-build pkg-config libgtk2.0-dev
     # the viewer launcher hands files to gio
     libglib2.0-bin
+    # Liberation Sans, drawn in the metrics of Arial, which the window was
+    # laid out for; the fallback a fresh system has (DejaVu Sans) is wider
+    # and cuts captions off
+    fonts-liberation
 )
 
 test_packages=(
     # unit tests and the locales they compare names under
     libgtest-dev libgmock-dev locales
-    # the window under Xvfb driven with XTEST and xdotool, its font, icons
-    # rendered and checked
-    xvfb xauth xdotool libxtst-dev fonts-liberation librsvg2-bin file
+    # the window under Xvfb driven with XTEST and xdotool, icons rendered
+    # and checked
+    xvfb xauth xdotool libxtst-dev librsvg2-bin file
     # files moved to the desktop's trash and restored from it with gio, on a
     # private session bus
     gvfs dbus

@@ -348,10 +348,29 @@ void Tabfolgen_Setzen(Tabfolgen& tabfolgen)
     }
 }
 
+// GTK 2 keeps a button's caption a pixel inside its focus line on every
+// side. At the designed heights that clips the bottom row of a descender
+// (the g of "anzeigen", the p of "Papierkorb"): the caption, centred by its
+// line height, sits lower than its letters' middle. Above and below it gets
+// that pixel back; it stays where it was drawn and only stops being cut.
+// Style properties can be set only through the toolkit's resource strings,
+// which hold for the process, so once, for the window's descendants.
+void Knopfraender_Setzen(const std::string& fenstername)
+{
+    static bool gesetzt = false;
+    if (gesetzt)
+        return;
+    gesetzt = true;
+    const std::string regel = "style \"rjl-knopf\" { GtkButton::inner-border = { 1, 1, 0, 0 } }\n"
+                              "widget \"" + fenstername + ".*\" style \"rjl-knopf\"\n";
+    gtk_rc_parse_string(regel.c_str());
+}
+
 } // namespace
 
 Fensterteile Fenster_Bauen(const Fensterbeschreibung& beschreibung, int dpi)
 {
+    Knopfraender_Setzen(beschreibung.name);
     Fensterteile teile;
     Baustelle bau;
     bau.dpi = dpi;

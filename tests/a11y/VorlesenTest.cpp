@@ -180,8 +180,8 @@ private:
 
 // Right after the start: what each control is about, in its name and
 // description, while what the window shows stays as designed; every
-// control found by its name; the labels that go with a control tied to it
-// both ways.
+// control found by its name, and named with what it shows; the labels that
+// go with a control tied to it both ways.
 TEST_F(Vorlesen, ControlsSayWhichDirectoryOrListTheyAreAbout)
 {
     Starten();
@@ -201,7 +201,9 @@ TEST_F(Vorlesen, ControlsSayWhichDirectoryOrListTheyAreAbout)
          "wählen", {"Label3", "Label_RAW"}},
         {"ListBox_Loesch", ATSPI_ROLE_TABLE, "Zu löschende Dateien",
          "Ein Doppelklick öffnet die Datei im Bildbetrachter", "", {"Label_Loeschen", "Label_Doppelklick"}},
-        {"CheckBox_ABC", ATSPI_ROLE_CHECK_BOX, "JPG ohne Ziffer vor dem Punkt auslassen",
+        // Its name is its caption, so voice control reaches it by what it
+        // shows; the description says which end of the name is meant.
+        {"CheckBox_ABC", ATSPI_ROLE_CHECK_BOX, "JPG ohne Ziffer am Ende ausschließen",
          "JPG-Dateien, deren Name vor dem Punkt nicht auf eine Ziffer endet, wie Urlaub.jpg, werden weder gezählt "
          "noch zum Löschen angeboten",
          "JPG ohne Ziffer am Ende ausschließen", {}},
@@ -222,9 +224,16 @@ TEST_F(Vorlesen, ControlsSayWhichDirectoryOrListTheyAreAbout)
     std::string fehler;
     const auto beschreibung = Beschreibung_Lesen(Form1_Beschreibungstext(), fehler);
     ASSERT_TRUE(beschreibung) << fehler;
+    // Voice control finds a control by the words it shows: every name
+    // holds its control's caption.
     for (const Objektbeschreibung& objekt : beschreibung->objekte) {
-        if (objekt.element) {
-            EXPECT_EQ(baum.count(objekt.name), 1u) << objekt.name;
+        if (!objekt.element)
+            continue;
+        SCOPED_TRACE(objekt.name);
+        ASSERT_EQ(baum.count(objekt.name), 1u);
+        if (!objekt.beschriftung.empty()) {
+            const std::string gezeigt = Text(objekt.name);
+            EXPECT_NE(Lesen(objekt.name).name.find(gezeigt), std::string::npos) << "shown: " << gezeigt;
         }
     }
 }

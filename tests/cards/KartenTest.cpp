@@ -22,6 +22,7 @@
 
 #include "ListDirectory.h"
 #include "Vergleichszustand.h"
+#include "WriteAll.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

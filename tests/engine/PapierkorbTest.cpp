@@ -4,6 +4,7 @@
 #include "Protokollfenster.h"
 #include "Sandbox.h"
 #include "Vergleichszustand.h"
+#include "WriteAll.h"
 
 #include <gmock/gmock.h>
 

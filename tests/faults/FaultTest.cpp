@@ -17,6 +17,7 @@
 #include "Sandbox.h"
 
 #include "Vergleichszustand.h"
+#include "WriteAll.h"
 
 #include <gtest/gtest.h>
 

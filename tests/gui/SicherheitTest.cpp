@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <linux/fs.h>
 #include <ostream>
 #include <sys/ioctl.h>
@@ -98,64 +99,72 @@ private:
     std::string fehler_;
 };
 
-// Two raw files per picture, or a JPG and a HIF, of an unrelated directory:
-// every file of the side would go, and the guard says so.
-class Waechter : public Form1Test {
-protected:
-    void Pruefen(const std::vector<std::string>& jpg_dateien, const std::vector<std::string>& raw_dateien,
-                 bool jpg_modus, const std::string& meldung)
-    {
-        Dateien_Anlegen(sandbox, jpg_dateien, raw_dateien);
-        if (jpg_modus)
-            Klick("RadioButton_JPG");
-        Verzeichnis_Waehlen("Button_JPG", jpg);
-        std::string titel, text;
-        Verzeichnis_Waehlen_Lassen(raw);
-        Meldung_Bestaetigen(&titel, &text);
-        Klick("Button_RAW");
-        ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the guard's box"));
-        EXPECT_EQ(titel, "Fehler");
-        EXPECT_EQ(text, meldung);
-        EXPECT_EQ(Text("Label_Loeschen"), "offenbar nicht passende Verzeichnisse");
-        EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
-        EXPECT_FALSE(Aktiv("Button_Loesch"));
-    }
+// A directory that does not belong to the other side: more than half of
+// the side would go, and the guard says so.
+struct Waechterfall {
+    const char* titel;
+    std::vector<std::string> jpg;
+    std::vector<std::string> raw;
+    bool jpg_modus;
+    std::string meldung;
 };
 
-TEST_F(Waechter, CountsBothRawFilesOfEveryPicture)
+// Names the case in test listings instead of dumping its files.
+void PrintTo(const Waechterfall& f, std::ostream* os)
 {
-    Pruefen({"DSC_0001.jpg"},
-            {"IMG_1.CR3", "IMG_1.DNG", "IMG_2.CR3", "IMG_2.DNG", "IMG_3.CR3", "IMG_3.DNG", "IMG_4.CR3", "IMG_4.DNG"},
-            false, "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !");
+    *os << f.titel;
 }
 
-TEST_F(Waechter, CountsJpgAndHifOfOnePicture)
+class Waechter : public Form1Test, public ::testing::WithParamInterface<Waechterfall> {};
+
+TEST_P(Waechter, RefusesAWrongDirectoryWithItsBoxAndArmsNothing)
 {
-    Pruefen({"IMG_5.jpg", "IMG_5.HIF"}, {"IMG_1.CR3"}, true,
-            "Mehr als 50% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !");
+    const Waechterfall& f = GetParam();
+    Dateien_Anlegen(sandbox, f.jpg, f.raw);
+    if (f.jpg_modus)
+        Klick("RadioButton_JPG");
+    Verzeichnis_Waehlen("Button_JPG", jpg);
+    std::string titel, text;
+    Verzeichnis_Waehlen_Lassen(raw);
+    Meldung_Bestaetigen(&titel, &text);
+    Klick("Button_RAW");
+    ASSERT_TRUE(Warten_Bis([&] { return Dialogschritte_Erledigt() && !Dialog_Offen(); }, "the guard's box"));
+    EXPECT_EQ(titel, "Fehler");
+    EXPECT_EQ(text, f.meldung);
+    EXPECT_EQ(Text("Label_Loeschen"), "offenbar nicht passende Verzeichnisse");
+    EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+    EXPECT_FALSE(Aktiv("Button_Loesch"));
 }
 
-// A Mac leaves a "._" twin beside every picture it copied. The twins can
-// never be deleted, so they must not dilute the share of pictures that
-// would go: six orphans of six real raw files is a wrong directory, however
-// many twins lie beside them.
-TEST_F(Waechter, MacTwinsDoNotHideAWrongRawDirectory)
-{
-    Pruefen(Plus(Nummeriert("IMG_", 101, 104, ".JPG"), {"._IMG_101.JPG"}),
-            Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")), false,
-            "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !");
-}
+const std::string raw_meldung = "Mehr als 50% der RAW Dateien zu löschen, vermutlich falsches Verzeichnis !";
+const std::string jpg_meldung = "Mehr als 50% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !";
 
-TEST_F(Waechter, MacTwinsDoNotHideAWrongJpgDirectory)
-{
-    Pruefen(Plus(Nummeriert("DSC_", 1, 6, ".JPG"), Nummeriert("._DSC_", 1, 6, ".JPG")),
-            Plus(Nummeriert("IMG_", 101, 104, ".ARW"), {"._IMG_101.ARW"}), true,
-            "Mehr als 50% der JPG Dateien zu löschen, vermutlich falsches Verzeichnis !");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Fremdverzeichnis, Waechter,
+    ::testing::Values(
+        // Two raw files per picture, or a JPG and a HIF, of an unrelated
+        // directory: every file of the side would go.
+        Waechterfall{"CountsBothRawFilesOfEveryPicture",
+                     {"DSC_0001.jpg"},
+                     {"IMG_1.CR3", "IMG_1.DNG", "IMG_2.CR3", "IMG_2.DNG", "IMG_3.CR3", "IMG_3.DNG", "IMG_4.CR3",
+                      "IMG_4.DNG"},
+                     false, raw_meldung},
+        Waechterfall{"CountsJpgAndHifOfOnePicture", {"IMG_5.jpg", "IMG_5.HIF"}, {"IMG_1.CR3"}, true, jpg_meldung},
+        // A Mac leaves a "._" twin beside every picture it copied. The twins
+        // can never be deleted, so they must not dilute the share of
+        // pictures that would go: six orphans of six real raw files is a
+        // wrong directory, however many twins lie beside them.
+        Waechterfall{"MacTwinsDoNotHideAWrongRawDirectory",
+                     Plus(Nummeriert("IMG_", 101, 104, ".JPG"), {"._IMG_101.JPG"}),
+                     Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")), false, raw_meldung},
+        Waechterfall{"MacTwinsDoNotHideAWrongJpgDirectory",
+                     Plus(Nummeriert("DSC_", 1, 6, ".JPG"), Nummeriert("._DSC_", 1, 6, ".JPG")),
+                     Plus(Nummeriert("IMG_", 101, 104, ".ARW"), {"._IMG_101.ARW"}), true, jpg_meldung}),
+    [](const auto& info) { return std::string(info.param.titel); });
 
 // The twins' empty base name has no partner on a side without twins, yet
 // nothing of a correctly paired card is to be deleted.
-TEST_F(Waechter, TwinsOfAMatchingCardAreNothingToDelete)
+TEST_F(Form1Test, MacTwinsOfAMatchingCardAreNothingToDelete)
 {
     Dateien_Anlegen(sandbox, Nummeriert("DSC_", 1, 6, ".JPG"),
                     Plus(Nummeriert("DSC_", 1, 6, ".ARW"), Nummeriert("._DSC_", 1, 6, ".ARW")));
@@ -185,31 +194,30 @@ protected:
     }
 };
 
-// A card swapped in the same reader, or a folder renamed and made anew,
-// between listing and pressing the button: the pass removes nothing, and the
-// window does not take the new directory for the one the user was shown.
-TEST_F(Austausch, DirectorySwappedUnderTheSamePathLosesNothing)
-{
-    Paare_Anlegen(sandbox, 5, 1);
-    Beide_Waehlen();
-    ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
-    ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
-    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_1006.CR3")});
-    const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
+// The listed IMG_1006.CR3 of five pairs and one orphan, replaced before the
+// button is pressed: the pass removes nothing, and the window does not take
+// what it finds now for what the user was shown.
+struct Tauschfall {
+    const char* titel;
+    std::function<void(Sandbox&)> tauschen;
+    std::string inhalt;     // what the listed name holds afterwards
+    std::string raw_zahl;   // the count of the side as the re-read finds it
+};
 
-    Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
-    Entschaerft_Pruefen();
-    EXPECT_EQ(Text("Label_RAWZahl"), "1");
-    EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
+void PrintTo(const Tauschfall& f, std::ostream* os)
+{
+    *os << f.titel;
 }
 
-// Another file renamed onto the listed name between listing and pressing the
-// button: it is not the picture the user was shown, so it stays. The window
-// takes the listed files' identities on a worker after arming the button;
-// here the worker looks only after the rename, the later of the two cases
-// (once it has looked, the deletion pass tells the files apart by them).
-TEST_F(Austausch, ListedNameHoldingAnotherFileStays)
+class Vertauscht : public Austausch, public ::testing::WithParamInterface<Tauschfall> {};
+
+// The window takes the listed files' identities on a worker after arming
+// the button; here the worker looks only after the exchange, the later of
+// the two cases (once it has looked, the deletion pass tells the files
+// apart by them).
+TEST_P(Vertauscht, TheListedNameKeepsWhatItHoldsAndTheWindowDisarms)
 {
+    const Tauschfall& f = GetParam();
     Paare_Anlegen(sandbox, 5, 1);
     Kennungen_Aufhalten aufgehalten;
     Beide_Waehlen();
@@ -218,16 +226,35 @@ TEST_F(Austausch, ListedNameHoldingAnotherFileStays)
     // carries no later time; such a change lends its identity when the
     // worker looks after it, as it did before there was a worker.
     Naechsten_Uhrtakt_Abwarten();
-    ASSERT_EQ(std::rename(sandbox.Pfad("RAW/IMG_1001.CR3").c_str(), sandbox.Pfad("RAW/IMG_1006.CR3").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(f.tauschen(sandbox));
     aufgehalten.Freigeben();
     const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
 
     Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
-    EXPECT_EQ(ReadFile(sandbox.Pfad("RAW/IMG_1006.CR3")), "RAW/IMG_1001.CR3");
+    EXPECT_EQ(ReadFile(sandbox.Pfad("RAW/IMG_1006.CR3")), f.inhalt);
     EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
     Entschaerft_Pruefen();
-    EXPECT_EQ(Text("Label_RAWZahl"), "5");
+    EXPECT_EQ(Text("Label_RAWZahl"), f.raw_zahl);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    VorDemKnopf, Vertauscht,
+    ::testing::Values(
+        // A card swapped in the same reader, or a folder renamed and made
+        // anew.
+        Tauschfall{"DirectorySwappedUnderTheSamePath",
+                   [](Sandbox& sandbox) { RAW_Verzeichnis_Ersetzen(sandbox, {"IMG_1006.CR3"}); }, "RAW/IMG_1006.CR3",
+                   "1"},
+        // Another file renamed onto the listed name: it is not the picture
+        // the user was shown.
+        Tauschfall{"ListedNameHoldingAnotherFile",
+                   [](Sandbox& sandbox) {
+                       ASSERT_EQ(std::rename(sandbox.Pfad("RAW/IMG_1001.CR3").c_str(),
+                                             sandbox.Pfad("RAW/IMG_1006.CR3").c_str()),
+                                 0);
+                   },
+                   "RAW/IMG_1001.CR3", "5"}),
+    [](const auto& info) { return std::string(info.param.titel); });
 
 // A picture restored from a backup under the listed name between listing and
 // pressing the button: the old size, the old modification time to the
@@ -276,8 +303,7 @@ TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
     Paare_Anlegen(sandbox, 5, 1);
     ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
     ASSERT_EQ(Zeilen(), std::vector<std::string>{raw + "/IMG_1006.CR3"});
-    ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
-    Dateien_Anlegen(sandbox, {}, Plus(Nummeriert("IMG_", 1001, 1004, ".CR3"), {"IMG_1006.CR3"}));
+    RAW_Verzeichnis_Ersetzen(sandbox, Plus(Nummeriert("IMG_", 1001, 1004, ".CR3"), {"IMG_1006.CR3"}));
 
     ASSERT_TRUE(Warten_Bis([&] { return Text("Label_Loeschen") == "Verzeichnis ersetzt, bitte neu wählen."; },
                            "the poll noticing the new directory", 5));
@@ -308,8 +334,7 @@ TEST_F(Form1Test, APollNeverMovesTheListToAnotherDirectory)
 
     // A replacement holding more files than the listed directory: no count
     // drops, the poll has to see that the directory is another one.
-    ASSERT_EQ(std::rename(raw.c_str(), (raw + ".zwei").c_str()), 0);
-    Dateien_Anlegen(sandbox, {}, Nummeriert("IMG_", 1001, 1006, ".CR3"));
+    RAW_Verzeichnis_Ersetzen(sandbox, Nummeriert("IMG_", 1001, 1006, ".CR3"), ".zwei");
     ASSERT_TRUE(Warten_Bis([&] { return Text("Label_Loeschen") == "Verzeichnis ersetzt, bitte neu wählen."; },
                            "the poll noticing the second new directory", 5));
     Entschaerft_Pruefen();

@@ -2,8 +2,6 @@
 
 #include "Dichte.h"
 
-#include <cstdio>
-
 // Run under an X server started with -dpi 144 (see tests/CMakeLists.txt).
 TEST_F(Form1Test, ScalesEverythingButThePositionAt144Dpi)
 {
@@ -52,8 +50,7 @@ TEST_F(Form1Test, DisarmedSentenceEndsBeforeButtonAnzeigenAt144Dpi)
     Paare_Anlegen(sandbox, 2, 1);
     Beide_Waehlen();
     ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
-    ASSERT_EQ(std::rename(raw.c_str(), (raw + ".alt").c_str()), 0);
-    sandbox.Anlegen({Verz("RAW"), Datei("RAW/IMG_1003.CR3")});
+    RAW_Verzeichnis_Ersetzen(sandbox, {"IMG_1003.CR3"});
 
     std::string titel, text;
     Meldung_Bestaetigen(&titel, &text);

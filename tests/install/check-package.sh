@@ -72,7 +72,7 @@ grep -Eq '^[EW]: ' <<<"$lintian_out" && fail "lintian reports errors or warnings
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
 mapfile -t names < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *(.*//')
-for needed in libglib2.0-bin libgtk2.0-0 libc6; do
+for needed in libglib2.0-bin libgtk2.0-0 libc6 fonts-liberation; do
     printf '%s\n' "${names[@]}" | grep -qxF "$needed" || fail "Depends lacks $needed: $depends"
 done
 printf '%s\n' "${names[@]}" | grep -q -- '-dev$' && fail "Depends names a development package: $depends"

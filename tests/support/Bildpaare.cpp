@@ -2,6 +2,11 @@
 
 #include "Dateinamen.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
 void Dateien_Anlegen(Sandbox& sandbox, const std::vector<std::string>& jpg, const std::vector<std::string>& raw)
 {
     for (const char* seite : {"JPG", "RAW"})
@@ -21,4 +26,11 @@ void Paare_Anlegen(Sandbox& sandbox, int paare, int verwaiste_raw, int verwaiste
                          Nummeriert("IMG_", n + paare + verwaiste_raw, n + paare + verwaiste_raw + verwaiste_jpg - 1,
                                     namen.jpg)),
                     Nummeriert("IMG_", n, n + paare + verwaiste_raw - 1, namen.raw));
+}
+
+void RAW_Verzeichnis_Ersetzen(Sandbox& sandbox, const std::vector<std::string>& raw, const std::string& weg)
+{
+    if (std::rename(sandbox.Pfad("RAW").c_str(), sandbox.Pfad("RAW" + weg).c_str()) != 0)
+        throw std::runtime_error("cannot move RAW to RAW" + weg + ": " + std::strerror(errno));
+    Dateien_Anlegen(sandbox, {}, raw);
 }

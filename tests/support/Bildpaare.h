@@ -25,3 +25,8 @@ struct Bildnamen {
 // JPG. Paare_Anlegen(sandbox, 7, 3) makes IMG_1001..1007 on both sides and
 // IMG_1008..1010 on the raw side alone.
 void Paare_Anlegen(Sandbox& sandbox, int paare, int verwaiste_raw, int verwaiste_jpg = 0, const Bildnamen& namen = {});
+
+// Another card in the reader, or the folder renamed away and made anew:
+// RAW/ moved to RAW<weg>, and a new RAW/ holding `raw`, as Dateien_Anlegen
+// makes them. Throws, as the sandbox does, when RAW/ cannot be moved.
+void RAW_Verzeichnis_Ersetzen(Sandbox& sandbox, const std::vector<std::string>& raw, const std::string& weg = ".alt");

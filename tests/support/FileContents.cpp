@@ -24,16 +24,3 @@ std::string ReadAll(int fd)
         text.append(buffer, static_cast<std::size_t>(n));
     }
 }
-
-bool WriteAll(int fd, const std::string& text)
-{
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}

@@ -11,7 +11,3 @@ std::string ReadFile(const std::string& path);
 // Everything `fd` yields until its end (a pipe's writer closed it, a file's
 // end), retried where a signal interrupted the read.
 std::string ReadAll(int fd);
-
-// Writes all of `text` to `fd`, in as many calls as it takes; false on an
-// error.
-bool WriteAll(int fd, const std::string& text);

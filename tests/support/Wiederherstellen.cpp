@@ -1,6 +1,6 @@
 #include "Wiederherstellen.h"
 
-#include "FileContents.h"
+#include "WriteAll.h"
 
 #include <cerrno>
 #include <cstring>
