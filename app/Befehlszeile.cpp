@@ -190,7 +190,7 @@ Aufruf Aufruf_Lesen(int argc, char** argv)
     Aufruf aufruf;
     bool probelauf = false;
     const auto fehler = [&](std::string text) {
-        aufruf.art = Aufruf::Art::Fehler;
+        aufruf.zweck = Aufruf::Zweck::Fehler;
         aufruf.fehler = std::move(text);
         return aufruf;
     };
@@ -200,10 +200,10 @@ Aufruf Aufruf_Lesen(int argc, char** argv)
     for (int c; (c = leser.Weiter()) != -1;) {
         switch (c) {
         case Opt_Help:
-            aufruf.art = Aufruf::Art::Hilfe;
+            aufruf.zweck = Aufruf::Zweck::Hilfe;
             return aufruf;
         case Opt_Version:
-            aufruf.art = Aufruf::Art::Version;
+            aufruf.zweck = Aufruf::Zweck::Version;
             return aufruf;
         case Opt_Dry_Run:
             probelauf = true;
@@ -241,7 +241,7 @@ Aufruf Aufruf_Lesen(int argc, char** argv)
         return fehler("--dry-run löscht nichts und verschiebt nichts; --trash passt nicht dazu");
     if (verzeichnisse.size() != 2)
         return fehler("--dry-run braucht genau zwei Verzeichnisse: JPG, dann RAW");
-    aufruf.art = Aufruf::Art::Probelauf;
+    aufruf.zweck = Aufruf::Zweck::Probelauf;
     aufruf.jpg = verzeichnisse[0];
     aufruf.raw = verzeichnisse[1];
     return aufruf;
@@ -249,21 +249,21 @@ Aufruf Aufruf_Lesen(int argc, char** argv)
 
 int Ohne_Fenster_Ausfuehren(const Aufruf& aufruf)
 {
-    switch (aufruf.art) {
-    case Aufruf::Art::Hilfe:
+    switch (aufruf.zweck) {
+    case Aufruf::Zweck::Hilfe:
         std::fwrite(Hilfe.data(), 1, Hilfe.size(), stdout);
         return Ausgabe_Abschliessen();
-    case Aufruf::Art::Version:
+    case Aufruf::Zweck::Version:
         std::printf("%s %s\nCopyright 2026 RAW oder JPG löschen maintainers\n"
                     "Lizenz: Expat (MIT). Es gibt KEINERLEI GEWÄHRLEISTUNG.\n",
                     Programmname.data(), RJL_VERSION);
         return Ausgabe_Abschliessen();
-    case Aufruf::Art::Fehler:
-    case Aufruf::Art::Fenster:
+    case Aufruf::Zweck::Fehler:
+    case Aufruf::Zweck::Fenster:
         std::fprintf(stderr, "%s: %s\n„%s --help“ zeigt, wie es geht.\n", Programmname.data(),
                      aufruf.fehler.c_str(), Programmname.data());
         return Status::Aufruffehler;
-    case Aufruf::Art::Probelauf:
+    case Aufruf::Zweck::Probelauf:
         break;
     }
 

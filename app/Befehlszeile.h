@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Entfernung.h"
+#include "Schwelle.h"
 #include "Seite.h"
 
 #include <cstdint>
@@ -9,15 +10,15 @@
 // What the command line asks for. Without options the window opens; the
 // dry run, --help and --version never touch the display.
 struct Aufruf {
-    enum class Art { Fenster, Probelauf, Hilfe, Version, Fehler };
-    Art art = Art::Fenster;
+    enum class Zweck { Fenster, Probelauf, Hilfe, Version, Fehler };
+    Zweck zweck = Zweck::Fenster;
     Entfernung entfernung = Entfernung::Loeschen;
     Seite loeschseite = Seite::RAW;
     bool ziffernfilter = true;
     // Paths end in NUL instead of a line feed.
     bool nul = false;
     // The plausibility guard's share in percent (--guard).
-    std::int32_t schwelle = 50;
+    std::int32_t schwelle = Standardschwelle;
     std::string jpg, raw;
     // Why the command line was not understood.
     std::string fehler;

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     // no display could be opened.
     const bool anzeige = gtk_init_check(&argc, &argv);
     const Aufruf aufruf = Aufruf_Lesen(argc, argv);
-    if (aufruf.art != Aufruf::Art::Fenster)
+    if (aufruf.zweck != Aufruf::Zweck::Fenster)
         return Ohne_Fenster_Ausfuehren(aufruf);
     if (!anzeige) {
         std::fprintf(stderr, "raw-oder-jpg-loeschen: keine Anzeige zu öffnen (DISPLAY)\n");

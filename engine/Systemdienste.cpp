@@ -17,11 +17,11 @@ void Pause_250ms()
 
 } // namespace
 
-Systemdienste Systemdienste::Standard(Entfernung art)
+Systemdienste Systemdienste::Standard(Entfernung verfahren)
 {
-    if (art == Entfernung::Papierkorb)
+    if (verfahren == Entfernung::Papierkorb)
         return Papierkorb(std::make_shared<Papierkorblauf>());
-    return Systemdienste{Datei_Entfernen, Pause_250ms, art};
+    return Systemdienste{Datei_Entfernen, Pause_250ms, verfahren};
 }
 
 Systemdienste Systemdienste::Papierkorb(std::shared_ptr<Papierkorblauf> lauf)

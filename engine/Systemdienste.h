@@ -23,7 +23,7 @@ struct Systemdienste {
     // The pause between closing the result box and re-reading the side.
     std::function<void()> Pause_Nach_Loeschen;
     // What Entfernen does, for the words the window uses.
-    Entfernung Art = Entfernung::Loeschen;
+    Entfernung Verfahren = Entfernung::Loeschen;
     // Before the first Entfernen of a pass: the directory and every name
     // that would go now. Unset where Entfernen needs no preparation.
     std::function<void(int verzeichnis, const std::vector<std::string>& namen)> Vorbereiten = {};
@@ -31,7 +31,7 @@ struct Systemdienste {
     std::function<void()> Abschliessen = {};
 
     // Unlinking, or with Entfernung::Papierkorb moving to the trash.
-    static Systemdienste Standard(Entfernung art = Entfernung::Loeschen);
+    static Systemdienste Standard(Entfernung verfahren = Entfernung::Loeschen);
     // Moving to the trash through `lauf`, which a test may watch.
     static Systemdienste Papierkorb(std::shared_ptr<Papierkorblauf> lauf);
 };

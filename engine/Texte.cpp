@@ -30,27 +30,27 @@ std::string Titel_Mit_Schwelle(std::string_view titel, std::int32_t prozent)
     return std::string(titel) + " (Prüfgrenze " + std::to_string(prozent) + "%)";
 }
 
-std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung art)
+std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung verfahren)
 {
     const std::string seite(Seitenname(loeschseite));
-    if (art == Entfernung::Papierkorb)
+    if (verfahren == Entfernung::Papierkorb)
         return "Papierkorb: " + std::to_string(anzahl) + " " + seite + (anzahl == 1 ? "-Datei." : "-Dateien.");
     if (anzahl == 1)
         return "Es ist 1 " + seite + "-Datei zu löschen.";
     return "Es sind " + std::to_string(anzahl) + " " + seite + "-Dateien zu löschen.";
 }
 
-std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite, Entfernung art)
+std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite, Entfernung verfahren)
 {
     const std::string seite(Seitenname(loeschseite));
     const std::string dateien = std::to_string(anzahl) + " " + seite + (anzahl == 1 ? "-Datei" : "-Dateien");
-    return dateien + (art == Entfernung::Papierkorb ? " in den Papierkorb" : " löschen");
+    return dateien + (verfahren == Entfernung::Papierkorb ? " in den Papierkorb" : " löschen");
 }
 
-std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler, Entfernung art)
+std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler, Entfernung verfahren)
 {
     return std::to_string(entfernt) +
-           (art == Entfernung::Papierkorb ? " Dateien in den Papierkorb verschoben, " : " Dateien gelöscht, ") +
+           (verfahren == Entfernung::Papierkorb ? " Dateien in den Papierkorb verschoben, " : " Dateien gelöscht, ") +
            std::to_string(fehler) + " Fehler";
 }
 

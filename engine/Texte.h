@@ -79,15 +79,15 @@ std::string Titel_Mit_Schwelle(std::string_view titel, std::int32_t prozent);
 
 // "Es ist 1 RAW-Datei zu löschen." / "Es sind 12 JPG-Dateien zu löschen.";
 // to the trash: "Papierkorb: 1 RAW-Datei." / "Papierkorb: 12 JPG-Dateien."
-std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung art = Entfernung::Loeschen);
+std::string Loesch_Satz(std::int32_t anzahl, Seite loeschseite, Entfernung verfahren = Entfernung::Loeschen);
 
 // "1 RAW-Datei löschen" / "12 JPG-Dateien löschen"; to the trash:
 // "1 RAW-Datei in den Papierkorb" / "12 JPG-Dateien in den Papierkorb"
-std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite, Entfernung art = Entfernung::Loeschen);
+std::string Loesch_Knopf(std::int32_t anzahl, Seite loeschseite, Entfernung verfahren = Entfernung::Loeschen);
 
 // "3 Dateien gelöscht, 0 Fehler", or "3 Dateien in den Papierkorb
 // verschoben, 0 Fehler": plural for every count.
-std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler, Entfernung art = Entfernung::Loeschen);
+std::string Loesch_Ergebnis(std::int32_t entfernt, std::int32_t fehler, Entfernung verfahren = Entfernung::Loeschen);
 
 // "JPG-Verzeichnis „/x“ ist nicht lesbar: No such file or directory"
 std::string Verzeichnis_Nicht_Lesbar(Seite seite, std::string_view verzeichnis, std::string_view grund);

@@ -227,9 +227,9 @@ void Vergleichszustand::Loeschliste_Aus(Dateiseite& seite, const std::vector<std
         Nichts_Zu_Loeschen_Zeigen();
         return;
     }
-    fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Loesch_Satz(Zahl_Loesch, seite.Art(), dienste_.Art));
+    fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Loesch_Satz(Zahl_Loesch, seite.Art(), dienste_.Verfahren));
     fenster_.Aktiviert_Setzen(Steuerelement::Button_Anzeigen, true);
-    fenster_.Beschriftung_Setzen(Steuerelement::Button_Loesch, Texte::Loesch_Knopf(Zahl_Loesch, seite.Art(), dienste_.Art));
+    fenster_.Beschriftung_Setzen(Steuerelement::Button_Loesch, Texte::Loesch_Knopf(Zahl_Loesch, seite.Art(), dienste_.Verfahren));
     fenster_.Aktiviert_Setzen(Steuerelement::Button_Loesch, true);
 }
 
@@ -274,7 +274,7 @@ void Vergleichszustand::Loeschen()
     else
         ergebnis.fehler = Zahl_Loesch;
 
-    fenster_.Meldung_Zeigen(Texte::Titel_Ergebnis, Texte::Loesch_Ergebnis(ergebnis.entfernt, ergebnis.fehler, dienste_.Art));
+    fenster_.Meldung_Zeigen(Texte::Titel_Ergebnis, Texte::Loesch_Ergebnis(ergebnis.entfernt, ergebnis.fehler, dienste_.Verfahren));
     dienste_.Pause_Nach_Loeschen();
     Neu_Einlesen(art);
 }

@@ -82,6 +82,7 @@
 #include "ListDirectory.h"
 #include "Loeschauftrag.h"
 #include "Pfadliste.h"
+#include "Schwelle.h"
 #include "Seite.h"
 #include "StringList.h"
 #include "Systemdienste.h"
@@ -102,10 +103,6 @@ enum class Abfrageergebnis {
     // replaced: the list is gone and nothing is armed.
     Verzeichnis_Ersetzt,
 };
-
-// The share of a side, in percent, above which the plausibility guard
-// refuses, unless the user starts the program with another.
-inline constexpr std::int32_t Standardschwelle = 50;
 
 // The comparison state and every operation on it. One instance lives as long
 // as the main window; all calls come from the window's one thread, possibly

@@ -91,7 +91,7 @@ Neues_Element Knopf_Erzeugen(const Objektbeschreibung& objekt, int dpi)
     GtkWidget* widget = gtk_button_new();
     GtkWidget* label = Beschriftung_Neu(objekt.beschriftung, true);
     gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
-    if (objekt.art == Art::BitBtn && !objekt.symbol.empty()) {
+    if (objekt.typ == Elementtyp::BitBtn && !objekt.symbol.empty()) {
         GtkWidget* reihe = gtk_hbox_new(FALSE, Skaliert(4, dpi));
         GtkWidget* bild = gtk_image_new_from_stock(objekt.symbol.c_str(), GTK_ICON_SIZE_BUTTON);
         gtk_box_pack_start(GTK_BOX(reihe), bild, FALSE, FALSE, 0);
@@ -116,7 +116,7 @@ Neues_Element Umschalter_Erzeugen(const Objektbeschreibung& objekt, GSList*& rad
 {
     Neues_Element neu;
     GtkWidget* widget = nullptr;
-    if (objekt.art == Art::CheckBox) {
+    if (objekt.typ == Elementtyp::CheckBox) {
         widget = gtk_check_button_new();
     } else {
         widget = gtk_radio_button_new(radiogruppe);
@@ -182,18 +182,18 @@ Neues_Element Listenfeld_Erzeugen(const std::string& schrift, int schrifthoehe)
 Neues_Element Erzeugen(const Objektbeschreibung& objekt, const std::string& schrift, int schrifthoehe, int dpi,
                        GSList*& radiogruppe)
 {
-    switch (objekt.art) {
-    case Art::Label:
+    switch (objekt.typ) {
+    case Elementtyp::Label:
         return Textfeld_Erzeugen(objekt);
-    case Art::Button:
-    case Art::BitBtn:
+    case Elementtyp::Button:
+    case Elementtyp::BitBtn:
         return Knopf_Erzeugen(objekt, dpi);
-    case Art::CheckBox:
-    case Art::RadioButton:
+    case Elementtyp::CheckBox:
+    case Elementtyp::RadioButton:
         return Umschalter_Erzeugen(objekt, radiogruppe);
-    case Art::Panel:
+    case Elementtyp::Panel:
         return Panel_Erzeugen();
-    case Art::ListBox:
+    case Elementtyp::ListBox:
         return Listenfeld_Erzeugen(schrift, schrifthoehe);
     default:
         return {};
@@ -244,11 +244,11 @@ GtkWidget* Hauptfenster_Anlegen(Fensterteile& teile, const Fensterbeschreibung& 
 // settings are kept. Whether `objekt` was one of them.
 bool Komponente_Uebernehmen(const Objektbeschreibung& objekt, Fensterteile& teile)
 {
-    if (objekt.art == Art::DirDialog) {
+    if (objekt.typ == Elementtyp::DirDialog) {
         teile.dialogtitel = objekt.beschriftung;
         return true;
     }
-    if (objekt.art == Art::Timer) {
+    if (objekt.typ == Elementtyp::Timer) {
         teile.timer_intervall = static_cast<guint>(objekt.intervall);
         return true;
     }
@@ -260,7 +260,7 @@ void Element_Eintragen(const Objektbeschreibung& objekt, const Neues_Element& ne
                        Baustelle& bau)
 {
     const std::size_t index = static_cast<std::size_t>(*objekt.element);
-    if (objekt.art == Art::Panel)
+    if (objekt.typ == Elementtyp::Panel)
         bau.behaelter[objekt.name] = neu.widget;
     if (neu.liste != nullptr)
         teile.liste = neu.liste;

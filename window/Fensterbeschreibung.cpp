@@ -21,7 +21,7 @@ constexpr std::string_view Steuerelementnamen[] = {
 // In the order of the Ereignis enum, which is built from the same tables.
 constexpr std::string_view Handlernamen[] = {
     "",
-#define RJL_HANDLERNAME(name, art, ...) __VA_OPT__(#__VA_ARGS__, )
+#define RJL_HANDLERNAME(name, typ, ...) __VA_OPT__(#__VA_ARGS__, )
     RJL_STEUERELEMENTE(RJL_HANDLERNAME)
     RJL_KOMPONENTEN(RJL_HANDLERNAME)
 #undef RJL_HANDLERNAME
@@ -39,14 +39,14 @@ constexpr Ereignis Ereignis_Namens(std::string_view handler)
 // give it.
 struct Pflichtobjekt {
     std::string_view name;
-    Art art;
+    Elementtyp typ;
     std::optional<Steuerelement> element;
     Ereignis ereignis;
 };
 
 constexpr Pflichtobjekt Pflichtobjekte[] = {
-#define RJL_STEUERELEMENT(name, art, ...) {#name, Art::art, Steuerelement::name, Ereignis_Namens(#__VA_ARGS__)},
-#define RJL_KOMPONENTE(name, art, ...) {#name, Art::art, std::nullopt, Ereignis_Namens(#__VA_ARGS__)},
+#define RJL_STEUERELEMENT(name, typ, ...) {#name, Elementtyp::typ, Steuerelement::name, Ereignis_Namens(#__VA_ARGS__)},
+#define RJL_KOMPONENTE(name, typ, ...) {#name, Elementtyp::typ, std::nullopt, Ereignis_Namens(#__VA_ARGS__)},
     RJL_STEUERELEMENTE(RJL_STEUERELEMENT)
     RJL_KOMPONENTEN(RJL_KOMPONENTE)
 #undef RJL_STEUERELEMENT
@@ -61,26 +61,26 @@ const Pflichtobjekt* Pflichtobjekt_Namens(std::string_view name)
     return nullptr;
 }
 
-const std::map<std::string_view, Art> Arten{
-    {"form", Art::Form},         {"label", Art::Label},   {"button", Art::Button},
-    {"bitbtn", Art::BitBtn},     {"checkbox", Art::CheckBox}, {"radiobutton", Art::RadioButton},
-    {"panel", Art::Panel},       {"listbox", Art::ListBox}, {"dirdialog", Art::DirDialog},
-    {"timer", Art::Timer},
+const std::map<std::string_view, Elementtyp> Elementtypen{
+    {"form", Elementtyp::Form},         {"label", Elementtyp::Label},   {"button", Elementtyp::Button},
+    {"bitbtn", Elementtyp::BitBtn},     {"checkbox", Elementtyp::CheckBox}, {"radiobutton", Elementtyp::RadioButton},
+    {"panel", Elementtyp::Panel},       {"listbox", Elementtyp::ListBox}, {"dirdialog", Elementtyp::DirDialog},
+    {"timer", Elementtyp::Timer},
 };
 
 // Which event field each kind accepts.
-std::string_view Ereignisfeld(Art art)
+std::string_view Ereignisfeld(Elementtyp typ)
 {
-    switch (art) {
-    case Art::Button:
-    case Art::BitBtn:
-    case Art::RadioButton:
+    switch (typ) {
+    case Elementtyp::Button:
+    case Elementtyp::BitBtn:
+    case Elementtyp::RadioButton:
         return "on_click";
-    case Art::CheckBox:
+    case Elementtyp::CheckBox:
         return "on_change";
-    case Art::ListBox:
+    case Elementtyp::ListBox:
         return "on_dblclick";
-    case Art::Timer:
+    case Elementtyp::Timer:
         return "on_tick";
     default:
         return {};
@@ -248,10 +248,10 @@ void Schalter_Lesen(Objektbeschreibung& objekt, const Feld& feld)
 void Wert_Lesen(Objektbeschreibung& objekt, const Feld& feld, Lesestand& stand)
 {
     if (feld.schluessel == "kind") {
-        const auto art = Arten.find(feld.wert);
-        if (art == Arten.end())
+        const auto typ = Elementtypen.find(feld.wert);
+        if (typ == Elementtypen.end())
             throw Zeilenfehler("unknown kind '" + feld.wert + "'");
-        objekt.art = art->second;
+        objekt.typ = typ->second;
         stand.art_gesetzt = true;
     } else if (feld.schluessel == "parent") {
         objekt.eltern = feld.wert;
@@ -292,21 +292,21 @@ void Felder_Zur_Art_Pruefen(Objektbeschreibung& objekt, const Lesestand& stand)
 {
     if (!stand.art_gesetzt)
         throw Zeilenfehler("no kind given");
-    const bool braucht_rahmen = objekt.art != Art::DirDialog && objekt.art != Art::Timer;
+    const bool braucht_rahmen = objekt.typ != Elementtyp::DirDialog && objekt.typ != Elementtyp::Timer;
     if (braucht_rahmen != stand.rahmen_gesetzt)
         throw Zeilenfehler(stand.rahmen_gesetzt ? "this kind has no bounds" : "no bounds given");
     if (!stand.ereignisfeld.empty()) {
-        if (stand.ereignisfeld != Ereignisfeld(objekt.art))
+        if (stand.ereignisfeld != Ereignisfeld(objekt.typ))
             throw Zeilenfehler("this kind has no event '" + stand.ereignisfeld + "'");
         objekt.ereignis = Ereignis_Namens(stand.handlername);
         if (objekt.ereignis == Ereignis::Keins)
             throw Zeilenfehler("unknown handler '" + stand.handlername + "'");
     }
-    if (objekt.art == Art::Timer && (objekt.intervall == 0 || objekt.ereignis == Ereignis::Keins))
+    if (objekt.typ == Elementtyp::Timer && (objekt.intervall == 0 || objekt.ereignis == Ereignis::Keins))
         throw Zeilenfehler("a timer needs an interval above 0 and a tick handler");
     // The form is read out by its title; the dialog and the timer are not
     // in the window, so no screen reader reaches them there.
-    const bool vorlesbar = braucht_rahmen && objekt.art != Art::Form;
+    const bool vorlesbar = braucht_rahmen && objekt.typ != Elementtyp::Form;
     if (!vorlesbar &&
         (!objekt.vorlesename.empty() || !objekt.vorlesebeschreibung.empty() || !objekt.beschriftet_von.empty()))
         throw Zeilenfehler("this kind takes no accessible, description or labelled_by");
@@ -352,7 +352,7 @@ void Objekt_Pruefen(Objektbeschreibung& objekt)
     const Pflichtobjekt* pflicht = Pflichtobjekt_Namens(objekt.name);
     if (pflicht == nullptr)
         throw Zeilenfehler("unknown object '" + objekt.name + "'");
-    if (objekt.art != pflicht->art)
+    if (objekt.typ != pflicht->typ)
         throw Zeilenfehler("'" + objekt.name + "' has the wrong kind");
     if (objekt.ereignis != pflicht->ereignis)
         throw Zeilenfehler("'" + objekt.name + "' must run '" + std::string(Name_Von(pflicht->ereignis)) +
@@ -364,7 +364,7 @@ void Objekt_Pruefen(Objektbeschreibung& objekt)
 // before it.
 void Objekt_Aufnehmen(Fensterbeschreibung& fenster, Objektbeschreibung objekt, bool& form_gelesen)
 {
-    if (objekt.art == Art::Form) {
+    if (objekt.typ == Elementtyp::Form) {
         if (form_gelesen)
             throw Zeilenfehler("a second form");
         Form_Uebernehmen(fenster, objekt);
@@ -377,7 +377,7 @@ void Objekt_Aufnehmen(Fensterbeschreibung& fenster, Objektbeschreibung objekt, b
         throw Zeilenfehler("name '" + objekt.name + "' used twice");
     if (objekt.eltern != fenster.name) {
         const Objektbeschreibung* eltern = fenster.Finden(objekt.eltern);
-        if (eltern == nullptr || eltern->art != Art::Panel)
+        if (eltern == nullptr || eltern->typ != Elementtyp::Panel)
             throw Zeilenfehler("parent '" + objekt.eltern + "' is not the form or an earlier panel");
     }
     Objekt_Pruefen(objekt);
@@ -394,7 +394,7 @@ void Vollstaendigkeit_Pruefen(const Fensterbeschreibung& fenster)
     for (const Objektbeschreibung& objekt : fenster.objekte)
         for (const std::string& label : objekt.beschriftet_von) {
             const Objektbeschreibung* ziel = fenster.Finden(label);
-            if (ziel == nullptr || ziel->art != Art::Label || ziel == &objekt)
+            if (ziel == nullptr || ziel->typ != Elementtyp::Label || ziel == &objekt)
                 throw Zeilenfehler("'" + objekt.name + "' is labelled by '" + label +
                                    "', which is no other label of the window");
         }

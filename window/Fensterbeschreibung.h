@@ -11,7 +11,7 @@
 // for completeness before a single widget is made, so a damaged description
 // stops the program at start instead of leaving a half-built window.
 
-enum class Art {
+enum class Elementtyp {
     Form,
     Label,
     Button,
@@ -34,7 +34,7 @@ enum class Art {
 // its method.
 enum class Ereignis {
     Keins,
-#define RJL_EREIGNIS(name, art, ...) __VA_OPT__(__VA_ARGS__, )
+#define RJL_EREIGNIS(name, typ, ...) __VA_OPT__(__VA_ARGS__, )
     RJL_STEUERELEMENTE(RJL_EREIGNIS)
     RJL_KOMPONENTEN(RJL_EREIGNIS)
 #undef RJL_EREIGNIS
@@ -49,7 +49,7 @@ struct Rechteck {
 
 struct Objektbeschreibung {
     std::string name;
-    Art art = Art::Label;
+    Elementtyp typ = Elementtyp::Label;
     // Set for every control of the window; empty for the dialog and the timer.
     std::optional<Steuerelement> element;
     std::string eltern = "Form1";

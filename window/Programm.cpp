@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-int Programm_Ausfuehren(std::string_view beschreibungstext, Entfernung art, std::int32_t schwelle)
+int Programm_Ausfuehren(std::string_view beschreibungstext, Entfernung verfahren, std::int32_t schwelle)
 {
     std::string fehler;
     const std::optional<Fensterbeschreibung> beschreibung = Beschreibung_Lesen(beschreibungstext, fehler);
@@ -25,7 +25,7 @@ int Programm_Ausfuehren(std::string_view beschreibungstext, Entfernung art, std:
     }
 
     {
-        TForm1 Form1(*beschreibung, Dpi_Der_Anzeige(gdk_screen_get_default()), [] { gtk_main_quit(); }, art, schwelle);
+        TForm1 Form1(*beschreibung, Dpi_Der_Anzeige(gdk_screen_get_default()), [] { gtk_main_quit(); }, verfahren, schwelle);
         Form1.Zeigen();
         gtk_main();
     }

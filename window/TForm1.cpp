@@ -17,9 +17,9 @@ struct TForm1::Bindung {
     void Ausfuehren() const { (form->*handler)(); }
 };
 
-TForm1::TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden, Entfernung art,
+TForm1::TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden, Entfernung verfahren,
                std::int32_t schwelle)
-    : beenden_(std::move(beenden)), art_(art), schwelle_(schwelle), Timer1_([this] { Timer1_Ausloesen(); })
+    : beenden_(std::move(beenden)), verfahren_(verfahren), schwelle_(schwelle), Timer1_([this] { Timer1_Ausloesen(); })
 {
     teile_ = Fenster_Bauen(beschreibung, dpi);
     // A raised share lets more go than usual: the user must see that it is
@@ -43,7 +43,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    zustand_ = std::make_unique<Vergleichszustand>(*this, Systemdienste::Standard(art_), Kennungsnahme::Nebenher);
+    zustand_ = std::make_unique<Vergleichszustand>(*this, Systemdienste::Standard(verfahren_), Kennungsnahme::Nebenher);
     zustand_->Schwelle_Prozent = schwelle_;
 }
 
@@ -63,7 +63,7 @@ void TForm1::Binden(const Objektbeschreibung& objekt)
     using Handler = void (TForm1::*)();
     static constexpr Handler Handler_Des_Ereignisses[] = {
         nullptr,
-#define RJL_METHODE(name, art, ...) __VA_OPT__(&TForm1::__VA_ARGS__, )
+#define RJL_METHODE(name, typ, ...) __VA_OPT__(&TForm1::__VA_ARGS__, )
         RJL_STEUERELEMENTE(RJL_METHODE)
         RJL_KOMPONENTEN(RJL_METHODE)
 #undef RJL_METHODE
@@ -71,7 +71,7 @@ void TForm1::Binden(const Objektbeschreibung& objekt)
     const Handler handler = Handler_Des_Ereignisses[static_cast<std::size_t>(objekt.ereignis)];
     if (handler == nullptr)
         return;
-    if (objekt.art == Art::Timer) {
+    if (objekt.typ == Elementtyp::Timer) {
         timer_handler_ = handler;
         return;
     }
@@ -79,21 +79,21 @@ void TForm1::Binden(const Objektbeschreibung& objekt)
     bindungen_.push_back(std::make_unique<Bindung>(Bindung{this, handler}));
     Bindung* bindung = bindungen_.back().get();
     GtkWidget* widget = Widget(*objekt.element);
-    switch (objekt.art) {
-    case Art::Button:
-    case Art::BitBtn:
+    switch (objekt.typ) {
+    case Elementtyp::Button:
+    case Elementtyp::BitBtn:
         g_signal_connect(widget, "clicked", G_CALLBACK(+[](GtkButton*, gpointer b) {
                              static_cast<Bindung*>(b)->Ausfuehren();
                          }),
                          bindung);
         break;
-    case Art::CheckBox:
+    case Elementtyp::CheckBox:
         g_signal_connect(widget, "toggled", G_CALLBACK(+[](GtkToggleButton*, gpointer b) {
                              static_cast<Bindung*>(b)->Ausfuehren();
                          }),
                          bindung);
         break;
-    case Art::RadioButton:
+    case Elementtyp::RadioButton:
         // A click on the checked button toggles nothing, and of the pair that
         // does toggle only the newly checked one runs its handler.
         g_signal_connect(widget, "toggled", G_CALLBACK(+[](GtkToggleButton* knopf, gpointer b) {
@@ -102,7 +102,7 @@ void TForm1::Binden(const Objektbeschreibung& objekt)
                          }),
                          bindung);
         break;
-    case Art::ListBox:
+    case Elementtyp::ListBox:
         g_signal_connect(teile_.liste, "button-press-event", G_CALLBACK(Maustaste_In_Liste), bindung);
         break;
     default:

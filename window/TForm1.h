@@ -26,11 +26,11 @@
 class TForm1 final : public Fensteroperationen {
 public:
     // Builds Form1 and runs FormCreate. `beenden` is what BitBtn1 and the
-    // title-bar close ask for: ending the event loop. `art` says whether the
-    // delete button unlinks or moves to the trash; `schwelle` is the share
-    // in percent above which the plausibility guard refuses.
+    // title-bar close ask for: ending the event loop. `verfahren` says
+    // whether the delete button unlinks or moves to the trash; `schwelle` is
+    // the share in percent above which the plausibility guard refuses.
     TForm1(const Fensterbeschreibung& beschreibung, int dpi, std::function<void()> beenden,
-           Entfernung art = Entfernung::Loeschen, std::int32_t schwelle = Standardschwelle);
+           Entfernung verfahren = Entfernung::Loeschen, std::int32_t schwelle = Standardschwelle);
     // Hides the window, runs FormDestroy, then destroys the widgets.
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
@@ -74,7 +74,7 @@ private:
     GtkWidget* Widget(Steuerelement element) const { return teile_.Widget(element); }
 
     std::function<void()> beenden_;
-    Entfernung art_;
+    Entfernung verfahren_;
     std::int32_t schwelle_;
     Fensterteile teile_;
     std::vector<std::unique_ptr<Bindung>> bindungen_;

@@ -491,9 +491,9 @@ void Form1Test::Wie_Beschrieben_Pruefen(int dpi)
         EXPECT_EQ(y, s(objekt.rahmen.oben));
         // Plain labels take the size of their text, check and radio buttons
         // its width; everything else has its designed box.
-        const bool breite_fest = !(objekt.art == Art::Label && !objekt.feste_groesse) &&
-                                 objekt.art != Art::CheckBox && objekt.art != Art::RadioButton;
-        const bool hoehe_fest = !(objekt.art == Art::Label && !objekt.feste_groesse);
+        const bool breite_fest = !(objekt.typ == Elementtyp::Label && !objekt.feste_groesse) &&
+                                 objekt.typ != Elementtyp::CheckBox && objekt.typ != Elementtyp::RadioButton;
+        const bool hoehe_fest = !(objekt.typ == Elementtyp::Label && !objekt.feste_groesse);
         int breite = 0;
         int hoehe = 0;
         gtk_widget_get_size_request(w, &breite, &hoehe);
@@ -512,7 +512,7 @@ void Form1Test::Wie_Beschrieben_Pruefen(int dpi)
             }
         }
 
-        if (objekt.art != Art::Panel && objekt.art != Art::ListBox) {
+        if (objekt.typ != Elementtyp::Panel && objekt.typ != Elementtyp::ListBox) {
             EXPECT_EQ(Beschriftung(w), Ohne_Zugriffstaste(objekt.beschriftung));
             const int schrifthoehe = objekt.schrifthoehe > 0 ? objekt.schrifthoehe : beschreibung->schrifthoehe;
             EXPECT_EQ(Schrifthoehe_Px(Label_In(w)), s(schrifthoehe));
