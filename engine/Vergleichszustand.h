@@ -165,8 +165,10 @@ public:
     void Auswahl_Abgebrochen(Seite seite);
     void Ziffernfilter_Geaendert(bool angehakt);
     void Modus_Gewaehlt(Seite loeschseite);
-    // Lists the cleaned side again; re-evaluates only when files went.
-    // Hides nothing itself: the window acts on what it reports.
+    // Lists the cleaned side again, unless it is sure to find what its last
+    // listing found (Dateiseite::Auflisten_Falls_Veraendert); re-evaluates
+    // only when files went. Hides nothing itself: the window acts on what
+    // it reports.
     Abfrageergebnis Abfragen();
 
     // Whether the latest operation found the delete list's directory or one
