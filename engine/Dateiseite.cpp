@@ -1,5 +1,6 @@
 #include "Dateiseite.h"
 
+#include "ListingReuse.h"
 #include "MaskList.h"
 #include "NameKey.h"
 
@@ -46,13 +47,14 @@ std::string Praefix_Von(std::string_view verzeichnis)
 }
 
 DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view maske, bool filter, StringList& namen,
-                               StringList* nur_partner, std::string_view partnermaske)
+                               StringList* nur_partner, std::string_view partnermaske, ListingFacts* gesehen)
 {
     const std::size_t vorher = namen.Count();
     const std::size_t partner_vorher = nur_partner != nullptr ? nur_partner->Count() : 0;
     const MaskList partnermasken(partnermaske);
     const DirectoryIdentity kennung = ListDirectory(verzeichnis, MaskList(maske), namen,
-                                                    partnermasken.Empty() ? nullptr : &partnermasken, nur_partner);
+                                                    partnermasken.Empty() ? nullptr : &partnermasken, nur_partner,
+                                                    gesehen);
     // A hidden file such as ".heic" or "._IMG_1.ORF" names no picture.
     if (nur_partner != nullptr)
         nur_partner->KeepIf(partner_vorher, [](std::string_view name) {
@@ -84,6 +86,11 @@ void Dateiseite::Verzeichnis_Setzen(std::string_view verzeichnis)
         verzeichnis_.clear();
 }
 
+bool Dateiseite::Filter_Wirkt(bool ziffernfilter) const
+{
+    return Art_Von(art_).ziffernfilter && ziffernfilter;
+}
+
 void Dateiseite::Auflisten(bool ziffernfilter)
 {
     dateien_.Clear();
@@ -91,10 +98,31 @@ void Dateiseite::Auflisten(bool ziffernfilter)
     const Seitenart& art = Art_Von(art_);
     static const std::string partnermasken[] = {Partnermaske(Art_Von(Seite::JPG).partnerformate),
                                                 Partnermaske(Art_Von(Seite::RAW).partnerformate)};
-    kennung_ = Namen_Suchen(verzeichnis_, art.maske, art.ziffernfilter && ziffernfilter, dateien_, &nur_partner_,
-                            partnermasken[static_cast<std::size_t>(art_)]);
+    auflistung_.verzeichnis = verzeichnis_;
+    auflistung_.ziffernfilter = Filter_Wirkt(ziffernfilter);
+    kennung_ = Namen_Suchen(verzeichnis_, art.maske, auflistung_.ziffernfilter, dateien_, &nur_partner_,
+                            partnermasken[static_cast<std::size_t>(art_)], &auflistung_.gesehen);
     zahl_ = static_cast<std::int32_t>(dateien_.Count());
     zuordnung_veraltet_ = true;
+}
+
+// The check costs an open and two stats, whatever the size of the
+// directory; listing a million files holds the window still for a quarter
+// of a second or more, once a second while the list is shown.
+bool Dateiseite::Auflisten_Falls_Veraendert(bool ziffernfilter, const DirectoryIdentity* loeschliste)
+{
+    PollFacts jetzt;
+    jetzt.same_request =
+        auflistung_.verzeichnis == verzeichnis_ && auflistung_.ziffernfilter == Filter_Wirkt(ziffernfilter);
+    jetzt.also_same_as = loeschliste;
+    jetzt.clock = ReadListingClock();
+    jetzt.now = DirectoryStateAt(verzeichnis_);
+    if (MayReuseListing(auflistung_.gesehen, jetzt)) {
+        CountReusedListing();
+        return false;
+    }
+    Auflisten(ziffernfilter);
+    return true;
 }
 
 void Dateiseite::Namen_Bilden()

@@ -89,9 +89,11 @@ const Seitenart& Art_Von(Seite seite);
 // `nur_partner` is given, it receives the names that are pictures all the
 // same but are never listed: those the filter drops, and those that match
 // `partnermaske` instead of `maske` (their base name not empty), read in
-// the same pass. Tells which directory was read.
+// the same pass. Tells which directory was read; `gesehen`, when given,
+// receives what the listing saw of it besides the names.
 DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view maske, bool filter, StringList& namen,
-                               StringList* nur_partner = nullptr, std::string_view partnermaske = {});
+                               StringList* nur_partner = nullptr, std::string_view partnermaske = {},
+                               ListingFacts* gesehen = nullptr);
 
 // The directory with exactly one '/' at its end: what a file name is put
 // behind to make its path.
@@ -99,8 +101,9 @@ std::string Praefix_Von(std::string_view verzeichnis);
 
 // One side of the comparison: its directory, the files listed there, their
 // count and base names, the identity of the directory the latest listing
-// read, and which name each file has. The directory is fixed when it is
-// chosen; files are kept by name, relative to it.
+// read and what else it saw of it, and which name each file has. The
+// directory is fixed when it is chosen; files are kept by name, relative to
+// it.
 //
 // A listing (a poll) changes the files without building the names again;
 // the assignment of files to names is then made anew on its first use, so
@@ -122,6 +125,12 @@ public:
     // files without a digit before a period are kept apart: still
     // partners, never listed; so are the side's partner formats.
     void Auflisten(bool ziffernfilter);
+    // Reads the directory again unless the latest listing is sure to be
+    // what reading it now would give (MayReuseListing): the same request,
+    // the same directory, untouched since well before that listing began.
+    // `loeschliste` is the directory of a delete list armed for this side,
+    // which the directory must still be. True when it read.
+    bool Auflisten_Falls_Veraendert(bool ziffernfilter, const DirectoryIdentity* loeschliste);
     // The base names of the listed files, built under the current locale.
     void Namen_Bilden();
 
@@ -145,6 +154,15 @@ public:
     bool Hat_Partner(std::string_view basisname) const;
 
 private:
+    bool Filter_Wirkt(bool ziffernfilter) const;
+
+    // What the latest listing was asked and what it saw of the directory.
+    struct Auflistungsstand {
+        std::string verzeichnis;
+        bool ziffernfilter = false;
+        ListingFacts gesehen;
+    };
+
     Seite art_;
     std::string verzeichnis_;
     std::string praefix_ = "/";
@@ -154,6 +172,7 @@ private:
     Basisnamenliste namen_;
     Basisnamenliste namen_nur_partner_;
     DirectoryIdentity kennung_;
+    Auflistungsstand auflistung_;
     std::vector<std::uint32_t> eintraege_;
     bool zuordnung_veraltet_ = false;
 };

@@ -68,6 +68,64 @@ struct FileIdentity {
 // it cannot be examined.
 FileIdentity EntryIdentity(int directory_fd, const char* name);
 
+// A time as a file system keeps it: seconds and nanoseconds since the epoch.
+struct FileTime {
+    std::int64_t sec = 0;
+    std::int64_t nsec = 0;
+
+    bool operator==(const FileTime&) const = default;
+};
+
+// What a handle of a directory says of the directory itself: which one it
+// is, when its entries last changed (modification time) and when its inode
+// last did (change time: also permissions, ownership, extended attributes),
+// and the type of file system it lies on (statfs's f_type).
+struct DirectoryState {
+    bool valid = false;
+    DirectoryIdentity identity;
+    FileTime modified;
+    FileTime changed;
+    std::int64_t file_system = 0;
+};
+
+// The directory at `path` now, opened without following a link in its
+// place (as a delete list's directory is checked); invalid when it cannot
+// be opened or examined, or is no directory.
+DirectoryState DirectoryStateAt(std::string_view path);
+
+// The wall clock, which file times come from, and beside it a clock nobody
+// can set, which tells whether the wall clock was set back meanwhile.
+struct ListingClock {
+    FileTime wall;
+    std::int64_t steady_nsec = 0;
+};
+ListingClock ReadListingClock();
+
+// For tests: the wall clock as ReadListingClock gives it runs this many
+// seconds ahead (0 puts it right), so a directory made a moment ago looks
+// as if it had been left alone that long.
+void AdvanceListingClock(std::int64_t seconds);
+
+// For tests: how many listings have begun in this process.
+std::uint64_t ListingsBegun();
+
+// What a listing saw besides the names, for telling later whether listing
+// again could give anything else.
+struct ListingFacts {
+    // When it began, read before `directory`: a change after that moment
+    // gets a time no earlier, unless the wall clock is set back.
+    ListingClock began;
+    // The directory as the handle it read told before the first entry.
+    DirectoryState directory;
+    // Opened, examined and read to its end, and every entry that had to be
+    // examined could be.
+    bool complete = false;
+    // A name the masks took was a symbolic link, or readdir did not tell
+    // its type: what such an entry is can change without the directory
+    // changing. Names the masks reject are judged by their name alone.
+    bool met_link_or_untyped = false;
+};
+
 // Appends the name of every entry of `directory`
 // whose name matches `masks` and that is not a directory when examined
 // through symbolic links, in the order the system returns the entries.
@@ -78,6 +136,8 @@ FileIdentity EntryIdentity(int directory_fd, const char* name);
 //
 // When `also` is given, entries that match it but not `masks` go to
 // `also_out`, judged alike and read in the same pass, so both lists describe
-// one state of the directory.
+// one state of the directory. When `facts` is given, it receives what the
+// listing saw of the directory besides the names.
 DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& masks, StringList& out,
-                                const MaskList* also = nullptr, StringList* also_out = nullptr);
+                                const MaskList* also = nullptr, StringList* also_out = nullptr,
+                                ListingFacts* facts = nullptr);

@@ -319,10 +319,15 @@ Abfrageergebnis Vergleichszustand::Abfragen()
     Dateiseite& seite = Seite_Von(art);
     const std::int32_t alt = seite.Zahl();
     auftrag_.Kennungen_Abwarten();
-    seite.Auflisten(Ziffernfilter);
+    const bool armiert = Zahl_Loesch > 0 && auftrag_.Art() == art;
+    // A directory left alone since well before its last listing would be
+    // listed exactly as then: the same files, the same identity, so
+    // nothing to do, as below when the count has not dropped.
+    if (!seite.Auflisten_Falls_Veraendert(Ziffernfilter, armiert ? &auftrag_.Kennung() : nullptr))
+        return Abfrageergebnis::Unveraendert;
     // Another directory at the path (renamed and made anew, something
     // mounted over it, another card) is never cleaned with this list.
-    if (Zahl_Loesch > 0 && auftrag_.Art() == art && seite.Kennung().valid && !auftrag_.Kennung().SameAs(seite.Kennung())) {
+    if (armiert && seite.Kennung().valid && !auftrag_.Kennung().SameAs(seite.Kennung())) {
         Entschaerfen(seite);
         return Abfrageergebnis::Verzeichnis_Ersetzt;
     }

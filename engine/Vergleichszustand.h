@@ -56,7 +56,10 @@
 // "._" twins) are never deleted and count on neither side of the guard.
 //
 // Who owns what: a side (Dateiseite) owns its directory, its files by name,
-// their base names and the identity of what it listed; the delete list
+// their base names, the identity of what it listed and what else its last
+// listing saw of the directory (its times, its file system, whether a link
+// was among the names, when it began), by which a poll tells whether the
+// directory can have changed since; the delete list
 // (Loeschauftrag) owns the files the user was shown and the deletion pass;
 // this class owns the two sides, the pipeline above and the handlers.
 //
@@ -73,7 +76,10 @@
 //     whose Entfernen gets the checked directory handle and the file's name,
 //     with Vorbereiten and Abschliessen around a pass for a remover that
 //     works by pass; unlinking is Datei_Entfernen (Loeschauftrag.cpp),
-//     moving to the desktop's trash a Papierkorblauf (Papierkorb.cpp).
+//     moving to the desktop's trash a Papierkorblauf (Papierkorb.cpp);
+//   - the file systems on which the poll trusts a directory's times to
+//     show every change, and so may skip reading it:
+//     DirectoryTimesFollowEveryChange (ListingReuse.cpp).
 
 #include "Basisnamenliste.h"
 #include "Dateiseite.h"
@@ -166,8 +172,10 @@ public:
     void Auswahl_Abgebrochen(Seite seite);
     void Ziffernfilter_Geaendert(bool angehakt);
     void Modus_Gewaehlt(Seite loeschseite);
-    // Lists the cleaned side again; re-evaluates only when files went.
-    // Hides nothing itself: the window acts on what it reports.
+    // Lists the cleaned side again, unless it is sure to find what its last
+    // listing found (Dateiseite::Auflisten_Falls_Veraendert); re-evaluates
+    // only when files went. Hides nothing itself: the window acts on what
+    // it reports.
     Abfrageergebnis Abfragen();
 
     // Whether the latest operation found the delete list's directory or one

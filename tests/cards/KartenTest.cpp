@@ -16,6 +16,7 @@
 #include "Dateinamen.h"
 #include "EnvironmentGuard.h"
 #include "FileContents.h"
+#include "ListingClockAhead.h"
 #include "Protokollfenster.h"
 #include "Sandbox.h"
 #include "Wiederherstellen.h"
@@ -764,6 +765,54 @@ INSTANTIATE_TEST_SUITE_P(Karten, Ueberblendung,
                                            Ueberblendet{"AsManyFiles_UniqueMountId", false, {1, 2, 3, 4, 6, 7}},
                                            Ueberblendet{"AsManyFiles_UniqueMountIdHidden", true, {1, 2, 3, 4, 6, 7}}),
                          [](const ::testing::TestParamInfo<Ueberblendet>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The timer's poll of a card nobody touches. Where the card's directory
+// times follow every change (ext4, tmpfs) a tick takes the last listing;
+// cards through FUSE (exFAT and FAT here) are read on every tick. On each, a
+// picture deleted from the card outside is noticed by the next tick.
+
+class Kartenabfrage : public ::testing::TestWithParam<Dateisystem> {};
+
+TEST_P(Kartenabfrage, AQuietCardIsReadOnlyWhereItsTimesAreTrustedAndADeletionIsNoticed)
+{
+    const Dateisystem fs = GetParam();
+    Sandbox sandbox;
+    Im_Eigenen_Namensraum([&] {
+        Kartenleser leser(fs, sandbox);
+        if (const std::string warum = leser.Fehlt(); !warum.empty())
+            GTEST_SKIP() << Name(fs) << " cards cannot be mounted here: " << warum;
+        const ListingClockAhead uhr(3);
+        ASSERT_EQ(leser.Anlegen("karte", Bilder("Karte", {1, 2, 3, 4, 5, 6, 7})), "");
+        for (const int n : {1, 2, 3, 4, 5})
+            sandbox.Anlegen(Datei("jpg/" + Bildname(n, ".JPG")));
+        ASSERT_EQ(leser.Einlegen("karte"), "");
+
+        Protokollfenster fenster;
+        Vergleichszustand z(fenster, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
+        z.Verzeichnis_Gewaehlt(Seite::JPG, sandbox.Pfad("jpg"));
+        const std::string raw = leser.Bilderverzeichnis();
+        z.Verzeichnis_Gewaehlt(Seite::RAW, raw);
+        ASSERT_EQ(z.Loeschliste.ToVector(), (std::vector<std::string>{raw + "/IMG_0006.CR2", raw + "/IMG_0007.CR2"}));
+        const auto gelesen = [&](Abfrageergebnis erwartet) {
+            const std::uint64_t vorher = ListingsBegun();
+            EXPECT_EQ(z.Abfragen(), erwartet);
+            return ListingsBegun() != vorher;
+        };
+        const bool vertraut = fs == Dateisystem::Ext4 || fs == Dateisystem::Tmpfs;
+
+        EXPECT_EQ(gelesen(Abfrageergebnis::Unveraendert), !vertraut);
+        ASSERT_EQ(unlink((raw + "/IMG_0007.CR2").c_str()), 0) << std::strerror(errno);
+        EXPECT_TRUE(gelesen(Abfrageergebnis::Liste_Neu));
+        EXPECT_EQ(z.Loeschliste.ToVector(), std::vector<std::string>{raw + "/IMG_0006.CR2"});
+        EXPECT_EQ(fenster.beschriftung[S::Label_RAWZahl], "6");
+        EXPECT_EQ(gelesen(Abfrageergebnis::Unveraendert), !vertraut);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Karten, Kartenabfrage,
+                         ::testing::Values(Dateisystem::Ext4, Dateisystem::Tmpfs, Dateisystem::ExFat, Dateisystem::Fat),
+                         [](const ::testing::TestParamInfo<Dateisystem>& info) { return std::string(Name(info.param)); });
 
 // ---------------------------------------------------------------------------
 // A picture restored from a backup under a listed name while the list is

@@ -1,6 +1,8 @@
 #include "Dateinamen.h"
 #include "FileContents.h"
+#include "ListingClockAhead.h"
 #include "Paar.h"
+#include "Texte.h"
 #include "Wiederherstellen.h"
 
 #include <cctype>
@@ -952,6 +954,145 @@ TEST_F(Abfrage, NewFilesOnlyChangeTheCounter)
     EXPECT_EQ(Text(S::Label_RAWZahl), "13");
     EXPECT_EQ(zustand->Zahl_Loesch, 3);
     EXPECT_THAT(fenster.meldungen, IsEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The once-a-second poll of a directory left alone since well before its
+// last listing takes that listing instead of reading the directory; the
+// clock runs ahead, so the sandbox's directories count as left alone. Any
+// change, and anything a change could hide behind, reads it again.
+
+class StillesVerzeichnis : public Paar {
+protected:
+    struct Abfrage {
+        Abfrageergebnis ergebnis;
+        bool gelesen;
+    };
+
+    Abfrage Abfragen()
+    {
+        const std::uint64_t vorher = ListingsBegun();
+        const Abfrageergebnis ergebnis = zustand->Abfragen();
+        return {ergebnis, ListingsBegun() != vorher};
+    }
+
+    ListingClockAhead uhr{3};
+};
+
+TEST_F(StillesVerzeichnis, AQuietTickReadsNothingAndTheNextNoticesAFileDeletedOutside)
+{
+    if (const std::string warum = WhyNeverReused(Raw()); !warum.empty())
+        GTEST_SKIP() << warum;
+    Paare_Anlegen(sandbox, 7, 3);
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), (std::vector<std::string>{R("IMG_1008.CR3"), R("IMG_1009.CR3"), R("IMG_1010.CR3")}));
+    const Protokollfenster vorher = fenster;
+
+    Abfrage abfrage = Abfragen();
+    EXPECT_EQ(abfrage.ergebnis, Abfrageergebnis::Unveraendert);
+    EXPECT_FALSE(abfrage.gelesen);
+    EXPECT_EQ(fenster.beschriftung, vorher.beschriftung);
+    EXPECT_EQ(fenster.aktiviert, vorher.aktiviert);
+    EXPECT_EQ(fenster.sichtbar, vorher.sichtbar);
+
+    ASSERT_EQ(unlink(R("IMG_1009.CR3").c_str()), 0);
+    abfrage = Abfragen();
+    EXPECT_EQ(abfrage.ergebnis, Abfrageergebnis::Liste_Neu);
+    EXPECT_TRUE(abfrage.gelesen);
+    EXPECT_EQ(Loeschliste(), (std::vector<std::string>{R("IMG_1008.CR3"), R("IMG_1010.CR3")}));
+    EXPECT_EQ(Text(S::Label_RAWZahl), "9");
+    EXPECT_EQ(Text(S::Label_Loeschen), "Es sind 2 RAW-Dateien zu löschen.");
+    EXPECT_EQ(Text(S::Button_Loesch), "2 RAW-Dateien löschen");
+
+    // Read anew, the directory is quiet again.
+    abfrage = Abfragen();
+    EXPECT_EQ(abfrage.ergebnis, Abfrageergebnis::Unveraendert);
+    EXPECT_FALSE(abfrage.gelesen);
+}
+
+// What a link names can go, or become a folder, without the directory
+// holding the link changing at all.
+TEST_F(StillesVerzeichnis, APictureBehindALinkIsLookedAtOnEveryTick)
+{
+    Paare_Anlegen(sandbox, 7, 2);
+    sandbox.Anlegen({Verz("Archiv"), Datei("Archiv/IMG_1010.CR3"), Link("RAW/IMG_1010.CR3", "../Archiv/IMG_1010.CR3")});
+    Beide_Waehlen();
+    ASSERT_EQ(Loeschliste(), (std::vector<std::string>{R("IMG_1008.CR3"), R("IMG_1009.CR3"), R("IMG_1010.CR3")}));
+    EXPECT_TRUE(Abfragen().gelesen);
+
+    ASSERT_EQ(std::remove(sandbox.Pfad("Archiv/IMG_1010.CR3").c_str()), 0);
+    ASSERT_EQ(mkdir(sandbox.Pfad("Archiv/IMG_1010.CR3").c_str(), 0755), 0);
+    const Abfrage abfrage = Abfragen();
+    EXPECT_TRUE(abfrage.gelesen);
+    EXPECT_EQ(abfrage.ergebnis, Abfrageergebnis::Liste_Neu);
+    EXPECT_EQ(Loeschliste(), (std::vector<std::string>{R("IMG_1008.CR3"), R("IMG_1009.CR3")}));
+    EXPECT_EQ(Text(S::Label_RAWZahl), "9");
+}
+
+// Only this kernel changes a tmpfs or a local disk; the kernel's own /proc
+// stands here for the file systems whose directory times are not trusted
+// (cards through FUSE, network shares, overlays): read on every tick,
+// however long ago they changed.
+TEST_F(StillesVerzeichnis, AFolderOnAFileSystemNotTrustedIsReadOnEveryTick)
+{
+    const std::string proc = "/proc/sys/kernel";
+    if (!DirectoryStateAt(proc).valid)
+        GTEST_SKIP() << proc << " cannot be examined here";
+    const ListingClockAhead einen_tag_spaeter(24 * 3600);
+    zustand->Verzeichnis_Gewaehlt(Seite::RAW, proc);
+    EXPECT_TRUE(Abfragen().gelesen);
+    EXPECT_TRUE(Abfragen().gelesen);
+}
+
+// The JPG side, chosen with the check box ticked, holds no JPG that passes
+// the filter; unticking it reads no side that held no file. The poll must
+// then read with the filter now in force, as it always has.
+TEST_F(StillesVerzeichnis, ThePollReadsWithTheDigitFilterInForceNow)
+{
+    Dateien_Anlegen(sandbox, {"Urlaub.jpg", "Portrait.jpg"}, {"Urlaub.CR2"});
+    zustand->Modus_RAW = false;
+    Beide_Waehlen();
+    ASSERT_EQ(zustand->Zahl_JPG, 0);
+    zustand->Ziffernfilter_Geaendert(false);
+    ASSERT_EQ(zustand->Zahl_JPG, 0);
+
+    EXPECT_TRUE(Abfragen().gelesen);
+    EXPECT_EQ(zustand->Zahl_JPG, 2);
+}
+
+// A folder renamed away and made anew with the same pictures, after a tick
+// that read nothing: never cleaned with the list the user saw.
+TEST_F(StillesVerzeichnis, AFolderMadeAnewAfterAQuietTickDisarms)
+{
+    if (const std::string warum = WhyNeverReused(Raw()); !warum.empty())
+        GTEST_SKIP() << warum;
+    Paare_Anlegen(sandbox, 7, 3);
+    Beide_Waehlen();
+    ASSERT_FALSE(Abfragen().gelesen);
+    const std::vector<std::string> namen = zustand->Liste_RAW.ToVector();
+    ASSERT_EQ(rename(Raw().c_str(), (Raw() + ".alt").c_str()), 0);
+    ASSERT_EQ(mkdir(Raw().c_str(), 0755), 0);
+    for (const std::string& pfad : namen)
+        sandbox.Datei("RAW/" + pfad.substr(Raw().size() + 1));
+
+    const Abfrage abfrage = Abfragen();
+    EXPECT_TRUE(abfrage.gelesen);
+    EXPECT_EQ(abfrage.ergebnis, Abfrageergebnis::Verzeichnis_Ersetzt);
+    Erwarte_Nichts_Zu_Loeschen(std::string(Texte::Verzeichnis_Ersetzt));
+}
+
+// Without the clock run ahead, a directory changed a moment before its
+// listing began: a change made while it was read can carry the very same
+// time, so the next poll reads it again.
+TEST_F(Paar, APollSoonAfterAChangeReadsTheDirectoryAgain)
+{
+    Paare_Anlegen(sandbox, 7, 3);
+    zustand->Verzeichnis_Gewaehlt(Seite::JPG, Jpg());
+    sandbox.Datei("RAW/IMG_1011.CR3");
+    zustand->Verzeichnis_Gewaehlt(Seite::RAW, Raw());
+    const std::uint64_t vorher = ListingsBegun();
+    EXPECT_EQ(zustand->Abfragen(), Abfrageergebnis::Unveraendert);
+    EXPECT_EQ(ListingsBegun(), vorher + 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "EnvironmentGuard.h"
 #include "FakeOpen.h"
 #include "Form1Fixture.h"
+#include "ListingClockAhead.h"
 
 #include <X11/keysym.h>
 #include <gdk/gdkkeysyms.h>
@@ -274,6 +275,41 @@ TEST_F(Form1Test, PollFollowsFilesRemovedFromOutsideAndStopsWhenNoneIsLeft)
     ASSERT_TRUE(Warten_Bis([&] { return !form->Timer1_Laeuft(); }, "the timer stopped", 5));
     EXPECT_FALSE(Sichtbar("ListBox_Loesch"));
     EXPECT_FALSE(Sichtbar("Label_Doppelklick"));
+    EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
+    EXPECT_EQ(Text("Label_Hinweis"), "Gleich viele Dateien in JPG und RAW");
+}
+
+// The same with the directory left alone for longer than a listing's start
+// could be mistaken by: a tick then takes the last listing instead of
+// reading the directory, yet the first tick after a file is removed from
+// outside reads it and shows the list without that file.
+TEST_F(Form1Test, AQuietPollReadsNothingYetTheNextTickNoticesAFileRemovedOutside)
+{
+    const ListingClockAhead uhr(3);
+    if (const std::string warum = WhyNeverReused(sandbox.Wurzel()); !warum.empty())
+        GTEST_SKIP() << warum;
+    Paare_Anlegen(sandbox, 7, 3);
+    ASSERT_TRUE(Beide_Waehlen_Und_Liste_Zeigen());
+    const std::uint64_t anfangs = ListingsReused();
+    ASSERT_TRUE(Warten_Bis([&] { return ListingsReused() > anfangs; }, "a tick that read nothing", 5));
+
+    const std::uint64_t vor_dem_entfernen = ListingsReused();
+    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_1009.CR3").c_str()), 0);
+    ASSERT_TRUE(Warten_Bis([&] { return Zeilen().size() == 2; }, "the list without the removed file", 5));
+    EXPECT_EQ(ListingsReused(), vor_dem_entfernen) << "a tick took the listing of before the file was removed";
+    EXPECT_EQ(Zeilen(), (std::vector<std::string>{raw + "/IMG_1008.CR3", raw + "/IMG_1010.CR3"}));
+    EXPECT_EQ(Text("Label_RAWZahl"), "9");
+    EXPECT_EQ(Text("Label_Loeschen"), "Es sind 2 RAW-Dateien zu löschen.");
+    EXPECT_EQ(Text("Button_Loesch"), "2 RAW-Dateien löschen");
+
+    const std::uint64_t neu_gelesen = ListingsReused();
+    ASSERT_TRUE(Warten_Bis([&] { return ListingsReused() > neu_gelesen; }, "a quiet tick again", 5));
+    const std::uint64_t vor_dem_rest = ListingsReused();
+    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_1008.CR3").c_str()), 0);
+    ASSERT_EQ(unlink(sandbox.Pfad("RAW/IMG_1010.CR3").c_str()), 0);
+    ASSERT_TRUE(Warten_Bis([&] { return !form->Timer1_Laeuft(); }, "the timer stopped", 5));
+    EXPECT_EQ(ListingsReused(), vor_dem_rest);
+    EXPECT_FALSE(Sichtbar("ListBox_Loesch"));
     EXPECT_EQ(Text("Button_Loesch"), "nichts zu löschen");
     EXPECT_EQ(Text("Label_Hinweis"), "Gleich viele Dateien in JPG und RAW");
 }
