@@ -111,8 +111,8 @@ int EvaluationMain(int argc, char** argv)
             }
             std::printf("%-12s %9zu %9.1f %9.1f %9.1f %11.1f %9.1f %10.2f %12.2f %15.2f %13.2f %13.2f\n",
                         locale.c_str(), t.n, Median(floors) * 1e3, dry.Ms(), armed.Ms(), complete.Ms(), sofort.Ms(),
-                        dry.PerFloor(), armed.PerFloor(), complete.PerFloor(), sofort.PerFloor(),
-                        complete.PerFloor() / dry.PerFloor());
+                        dry.Ratio(), armed.Ratio(), complete.Ratio(), sofort.Ratio(),
+                        complete.Ratio() / dry.Ratio());
             std::fflush(stdout);
         }
     }

@@ -79,25 +79,26 @@ int ProcessMain(int argc, char** argv)
             const std::vector<std::string> dry_run{program, "--dry-run", t.Jpg(), t.Raw()};
             failed = !SameOutput(dry_run, scripts, locale, t) || failed;
             const ChildOptions options{locale, false, true};
-            std::vector<double> floors, dry, peaks;
-            std::vector<std::vector<double>> script_seconds(scripts.size());
+            std::vector<double> floors, peaks;
+            Samples dry;
+            std::vector<Samples> against_dry(scripts.size());
             for (int r = 0; r < args->runs; ++r) {
                 const ChildRun f = RunChild({floor, t.Jpg(), t.Raw()}, options);
                 const ChildRun d = RunChild(dry_run, options);
                 failed = failed || !f.ok || !d.ok;
                 floors.push_back(f.seconds);
-                dry.push_back(d.seconds);
+                dry.Add(d.seconds, f.seconds);
                 peaks.push_back(static_cast<double>(d.peak_kib) / 1024);
                 for (std::size_t s = 0; s < scripts.size(); ++s) {
                     const ChildRun p = RunChild({"python3", scripts[s], t.Jpg(), t.Raw()}, options);
                     failed = failed || !p.ok;
-                    script_seconds[s].push_back(p.seconds);
+                    against_dry[s].Add(p.seconds, d.seconds);
                 }
             }
-            const double f = Median(floors), d = Median(dry);
-            std::printf("%-12s %9zu %10.1f %10.1f %10.2f", locale.c_str(), t.n, f * 1e3, d * 1e3, d / f);
-            for (const std::vector<double>& seconds : script_seconds)
-                std::printf(" %22.1f %9.2f", Median(seconds) * 1e3, Median(seconds) / d);
+            std::printf("%-12s %9zu %10.1f %10.1f %10.2f", locale.c_str(), t.n, Median(floors) * 1e3, dry.Ms(),
+                        dry.Ratio());
+            for (const Samples& script : against_dry)
+                std::printf(" %22.1f %9.2f", script.Ms(), script.Ratio());
             std::printf(" %13.1f\n", Median(peaks));
             std::fflush(stdout);
         }

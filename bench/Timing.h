@@ -27,16 +27,16 @@ std::size_t ReadEntries(const std::string& dir);
 double ReadingSeconds(std::initializer_list<std::string> dirs);
 
 // One figure over the runs of a measurement: its seconds, and each against
-// the floor measured beside it in the same run.
+// what it is compared with in the same run (the floor measured beside it).
 struct Samples {
-    std::vector<double> seconds, per_floor;
-    void Add(double s, double floor_s)
+    std::vector<double> seconds, ratios;
+    void Add(double s, double reference_s)
     {
         seconds.push_back(s);
-        per_floor.push_back(s / floor_s);
+        ratios.push_back(s / reference_s);
     }
     double Ms() const { return Median(seconds) * 1e3; }
-    double PerFloor() const { return Median(per_floor); }
+    double Ratio() const { return Median(ratios); }
 };
 
 // The high-water mark of this process image in KiB. getrusage's ru_maxrss

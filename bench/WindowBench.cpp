@@ -226,9 +226,9 @@ int WindowMain(int argc, char** argv)
                 gone_raw.Add(r.tick_gone, r.raw_iv);
             }
             std::printf("%-12s %9zu %9.1f %14.1f %8.2f %10.1f %8.2f %11.1f %8.3f %8.3f %11.1f %8.2f %8.2f\n",
-                        locale.c_str(), t.n, Median(floors) * 1e3, choose.Ms(), choose.PerFloor(), show.Ms(),
-                        show.PerFloor(), same.Ms(), same.PerFloor(), same_raw.PerFloor(), gone.Ms(), gone.PerFloor(),
-                        gone_raw.PerFloor());
+                        locale.c_str(), t.n, Median(floors) * 1e3, choose.Ms(), choose.Ratio(), show.Ms(),
+                        show.Ratio(), same.Ms(), same.Ratio(), same_raw.Ratio(), gone.Ms(), gone.Ratio(),
+                        gone_raw.Ratio());
             std::fflush(stdout);
         }
     }
