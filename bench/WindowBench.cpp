@@ -167,8 +167,8 @@ bool Measure(const Fensterbeschreibung& description, const std::string& jpg, con
 
 int WindowChildMain(const char* jpg, const char* raw, const char* locale)
 {
-    char home[] = "/tmp/rjl-window.XXXXXX";
-    if (mkdtemp(home) == nullptr)
+    std::string home = std::string(g_get_tmp_dir()) + "/rjl-window.XXXXXX";
+    if (mkdtemp(home.data()) == nullptr)
         return 1;
     // The toolkit sets the locale from the environment, as the program's
     // start does.
