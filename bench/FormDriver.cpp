@@ -8,15 +8,17 @@
 
 namespace {
 
-GtkTreeView* FindTreeView(GtkWidget* root)
+// The first widget under `root`, itself included, that `is_it` picks.
+template <typename Test>
+GtkWidget* FindWidget(GtkWidget* root, const Test& is_it)
 {
-    if (GTK_IS_TREE_VIEW(root))
-        return GTK_TREE_VIEW(root);
-    GtkTreeView* found = nullptr;
+    if (is_it(root))
+        return root;
+    GtkWidget* found = nullptr;
     if (GTK_IS_CONTAINER(root)) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(root));
         for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
-            found = FindTreeView(GTK_WIDGET(c->data));
+            found = FindWidget(GTK_WIDGET(c->data), is_it);
         g_list_free(children);
     }
     return found;
@@ -95,16 +97,7 @@ std::optional<Fensterbeschreibung> Form1Description()
 
 GtkWidget* FindNamed(GtkWidget* root, const char* name)
 {
-    if (g_strcmp0(gtk_widget_get_name(root), name) == 0)
-        return root;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(root)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(root));
-        for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
-            found = FindNamed(GTK_WIDGET(c->data), name);
-        g_list_free(children);
-    }
-    return found;
+    return FindWidget(root, [name](GtkWidget* w) { return g_strcmp0(gtk_widget_get_name(w), name) == 0; });
 }
 
 int Rows(GtkTreeView* view)
@@ -153,7 +146,7 @@ FormDriver::FormDriver(const Fensterbeschreibung& description)
 {
     form.Zeigen();
     widget = GTK_WIDGET(form.Fenster());
-    view = FindTreeView(widget);
+    view = GTK_TREE_VIEW(FindWidget(widget, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w) != FALSE; }));
     Settle();
 }
 
