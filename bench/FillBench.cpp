@@ -1,15 +1,10 @@
 #include "FillBench.h"
 #include "ChildOutput.h"
-
-#include "Dichte.h"
-#include "Eingebettet.h"
-#include "Fensterbeschreibung.h"
-#include "TForm1.h"
+#include "FormDriver.h"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,19 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
-
 void Touch(const std::string& path)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -42,171 +24,29 @@ void Touch(const std::string& path)
         close(fd);
 }
 
-GtkWidget* FindNamed(GtkWidget* root, const char* name)
+// Clicks Button_Anzeigen and waits until the window is idle; the seconds
+// that took, or a negative number when the list box does not show `rows`
+// rows then.
+double Show(FormDriver& w, long rows)
 {
-    if (g_strcmp0(gtk_widget_get_name(root), name) == 0)
-        return root;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(root)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(root));
-        for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
-            found = FindNamed(GTK_WIDGET(c->data), name);
-        g_list_free(children);
+    const double seconds = w.Show();
+    if (Rows(w.view) != rows) {
+        std::fprintf(stderr, "fill: the list box shows %d rows, not %ld\n", Rows(w.view), rows);
+        return -1;
     }
-    return found;
+    return seconds;
 }
 
-GtkTreeView* FindTreeView(GtkWidget* root)
+// Shows the other mode's list and switches back, which hides the list:
+// the list box then holds other rows than the ones shown next.
+bool ShowOtherRows(FormDriver& w)
 {
-    if (GTK_IS_TREE_VIEW(root))
-        return GTK_TREE_VIEW(root);
-    GtkTreeView* found = nullptr;
-    if (GTK_IS_CONTAINER(root)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(root));
-        for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
-            found = FindTreeView(GTK_WIDGET(c->data));
-        g_list_free(children);
-    }
-    return found;
+    w.Mode("RadioButton_JPG");
+    if (Show(w, 1) < 0)
+        return false;
+    w.Mode("RadioButton_RAW");
+    return true;
 }
-
-// Answers the folder chooser the window opens: goes to `target`, and
-// accepts once the chooser shows it.
-struct ChooserAnswer {
-    std::string target;
-    bool asked = false;
-};
-
-gboolean AnswerChooser(gpointer data)
-{
-    auto* answer = static_cast<ChooserAnswer*>(data);
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w != nullptr; w = w->next) {
-        GtkWidget* dialog = GTK_WIDGET(w->data);
-        if (!GTK_IS_FILE_CHOOSER(dialog) || !gtk_widget_get_mapped(dialog))
-            continue;
-        GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-        if (!answer->asked) {
-            gtk_file_chooser_set_current_folder(chooser, answer->target.c_str());
-            answer->asked = true;
-            break;
-        }
-        gchar* folder = gtk_file_chooser_get_current_folder(chooser);
-        const bool there = folder != nullptr && answer->target == folder;
-        g_free(folder);
-        if (there) {
-            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-            answer->asked = false;
-        }
-        break;
-    }
-    g_list_free(windows);
-    return G_SOURCE_CONTINUE;
-}
-
-void Choose(GtkWidget* button, ChooserAnswer& answer, const std::string& dir)
-{
-    answer.target = dir;
-    answer.asked = false;
-    gtk_button_clicked(GTK_BUTTON(button));
-    while (gtk_events_pending())
-        gtk_main_iteration();
-}
-
-// Runs the main loop until nothing is left to do: the handlers' effects
-// laid out and drawn, and whatever the tree view does row by row in idle
-// time (measuring rows) done. The round trip to the X server brings in
-// the exposures that drawing caused.
-void Settle()
-{
-    do {
-        while (gtk_events_pending())
-            gtk_main_iteration();
-        gdk_display_sync(gdk_display_get_default());
-    } while (gtk_events_pending());
-}
-
-int Rows(GtkTreeView* view)
-{
-    GtkTreeModel* model = gtk_tree_view_get_model(view);
-    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : -1;
-}
-
-// When the main loop last woke from waiting: the start of whatever it
-// dispatches next, such as a timer's tick.
-Clock::time_point woken;
-
-gint PollAndNote(GPollFD* fds, guint nfds, gint timeout)
-{
-    const gint ready = g_poll(fds, nfds, timeout);
-    woken = Clock::now();
-    return ready;
-}
-
-struct Window {
-    explicit Window(const Fensterbeschreibung& description)
-        : form(description, Dpi_Der_Anzeige(gdk_screen_get_default()), [] {})
-    {
-        form.Zeigen();
-        widget = GTK_WIDGET(form.Fenster());
-        view = FindTreeView(widget);
-        show = FindNamed(widget, "Button_Anzeigen");
-    }
-
-    void ChooseBoth(const std::string& jpg, const std::string& raw)
-    {
-        ChooseAgain("Button_JPG", jpg);
-        ChooseAgain("Button_RAW", raw);
-    }
-
-    // Choosing a directory hides the list and reads the directory anew.
-    void ChooseAgain(const char* button, const std::string& dir)
-    {
-        ChooserAnswer answer;
-        const guint poll = g_timeout_add(10, AnswerChooser, &answer);
-        Choose(FindNamed(widget, button), answer, dir);
-        g_source_remove(poll);
-        Settle();
-    }
-
-    // Shows the other mode's list and switches back, which hides the list:
-    // the list box then holds other rows than the ones shown next.
-    bool ShowOtherRows()
-    {
-        Mode("RadioButton_JPG");
-        if (Show(1) < 0)
-            return false;
-        Mode("RadioButton_RAW");
-        return true;
-    }
-
-    void Mode(const char* button)
-    {
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(FindNamed(widget, button)), TRUE);
-        Settle();
-    }
-
-    // Clicks Button_Anzeigen and waits until the window is idle; the
-    // seconds that took, or a negative number when the list box does not
-    // show `rows` rows then.
-    double Show(long rows)
-    {
-        const auto t0 = Clock::now();
-        gtk_button_clicked(GTK_BUTTON(show));
-        Settle();
-        const auto t1 = Clock::now();
-        if (Rows(view) != rows) {
-            std::fprintf(stderr, "fill: the list box shows %d rows, not %ld\n", Rows(view), rows);
-            return -1;
-        }
-        return Seconds(t0, t1);
-    }
-
-    TForm1 form;
-    GtkWidget* widget = nullptr;
-    GtkTreeView* view = nullptr;
-    GtkWidget* show = nullptr;
-};
 
 struct Figures {
     std::vector<double> new_rows, one_gone, same_rows, tick, bare;
@@ -237,17 +77,17 @@ bool MeasureShow(Fensterbeschreibung description, const std::string& jpg, const 
     for (Objektbeschreibung& objekt : description.objekte)
         if (objekt.art == Art::Timer)
             objekt.intervall = 3'600'000;
-    Window w(description);
+    FormDriver w(description);
     w.ChooseBoth(jpg, raw);
     for (int rep = 0; rep < Repetitions; ++rep) {
-        if (!w.ShowOtherRows())
+        if (!ShowOtherRows(w))
             return false;
-        const double new_rows = w.Show(rows - removed);
+        const double new_rows = Show(w, rows - removed);
         if (new_rows < 0 || !RemoveOrphan(raw, rows, removed))
             return false;
-        w.ChooseAgain("Button_RAW", raw);
-        const double one_gone = w.Show(rows - removed);
-        const double same_rows = w.Show(rows - removed);
+        w.Choose("Button_RAW", raw);
+        const double one_gone = Show(w, rows - removed);
+        const double same_rows = Show(w, rows - removed);
         if (one_gone < 0 || same_rows < 0)
             return false;
         f.new_rows.push_back(new_rows);
@@ -263,11 +103,11 @@ bool MeasureShow(Fensterbeschreibung description, const std::string& jpg, const 
 bool MeasurePollTick(const Fensterbeschreibung& description, const std::string& jpg, const std::string& raw,
                      long rows, int& removed, Figures& f)
 {
-    Window w(description);
+    FormDriver w(description);
     w.ChooseBoth(jpg, raw);
-    if (w.Show(rows - removed) < 0)
+    if (Show(w, rows - removed) < 0)
         return false;
-    g_main_context_set_poll_func(nullptr, PollAndNote);
+    WakeWatch wakes;
     bool ok = true;
     for (int rep = 0; rep < Repetitions && ok; ++rep) {
         ok = RemoveOrphan(raw, rows, removed);
@@ -275,7 +115,7 @@ bool MeasurePollTick(const Fensterbeschreibung& description, const std::string& 
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (ok && Rows(w.view) != expected && Clock::now() < deadline)
             g_main_context_iteration(nullptr, TRUE);
-        const auto t0 = woken;
+        const auto t0 = wakes.LastWake();
         Settle();
         const auto t1 = Clock::now();
         if (ok && Rows(w.view) != expected) {
@@ -284,7 +124,6 @@ bool MeasurePollTick(const Fensterbeschreibung& description, const std::string& 
         }
         f.tick.push_back(Seconds(t0, t1));
     }
-    g_main_context_set_poll_func(nullptr, g_poll);
     return ok;
 }
 
@@ -297,8 +136,8 @@ int FillMain(long rows)
         return 1;
     const std::string root = root_template;
     // The folder chooser records its choices; keep that out of the home.
-    g_setenv("XDG_DATA_HOME", root.c_str(), TRUE);
-    gtk_init(nullptr, nullptr);
+    if (!StartToolkit(root))
+        return 1;
     const std::string jpg = root + "/JPG", raw = root + "/RAW";
     mkdir(jpg.c_str(), 0755);
     mkdir(raw.c_str(), 0755);
@@ -314,12 +153,9 @@ int FillMain(long rows)
     }
     Touch(jpg + "/20240513_IMG_0000001.JPG");
 
-    std::string error;
-    const auto description = Beschreibung_Lesen(Form1_Beschreibung, error);
-    if (!description) {
-        std::fprintf(stderr, "fill: %s\n", error.c_str());
+    const auto description = Form1Description();
+    if (!description)
         return 1;
-    }
     int status = 1;
     Figures f;
     int removed = 0;

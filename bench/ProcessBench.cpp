@@ -1,117 +1,106 @@
 #include "ProcessBench.h"
 
-#include <algorithm>
-#include <chrono>
+#include "ChildOutput.h"
+#include "ResultDump.h"
+#include "Timing.h"
+#include "Trees.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Seconds from fork to the child's end, its output thrown away; negative
-// when it did not end with status 0.
-double Timed(const std::vector<std::string>& command, const std::string& locale)
+std::string ScriptName(const std::string& path)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : command)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        dup2(null, STDOUT_FILENO);
-        setenv("LC_ALL", locale.c_str(), 1);
-        unsetenv("DISPLAY");
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".py") == 0)
+        name.resize(name.size() - 3);
+    return name;
 }
 
-double Median(std::vector<double> v)
+// Whether each script prints what the dry run prints; says where not.
+bool SameOutput(const std::vector<std::string>& dry_run, const std::vector<std::string>& scripts,
+                const std::string& locale, const Tree& t)
 {
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.empty() ? -1 : v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+    const ChildOptions captured{locale, true, true};
+    const ChildRun expected = RunChild(dry_run, captured);
+    bool same = expected.ok;
+    for (const std::string& script : scripts) {
+        const ChildRun got = RunChild({"python3", script, t.Jpg(), t.Raw()}, captured);
+        const std::size_t line = DifferingLine(expected.output, got.output);
+        if (!expected.ok || !got.ok || line != 0) {
+            std::fprintf(stderr, "%s %zu: %s does not print what the dry run prints (from line %zu)\n", locale.c_str(),
+                         t.n, ScriptName(script).c_str(), line);
+            same = false;
+        }
+    }
+    return same;
 }
 
 } // namespace
 
-int FloorMain(const char* jpg, const char* raw)
-{
-    for (const char* dir : {jpg, raw}) {
-        DIR* d = opendir(dir);
-        if (d == nullptr)
-            return 1;
-        while (readdir(d) != nullptr) {
-        }
-        closedir(d);
-    }
-    return 0;
-}
-
 int ProcessMain(int argc, char** argv)
 {
-    std::string program, script, locales;
-    int runs = 5;
-    std::vector<std::string> trees;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--program")
+    std::string program;
+    std::vector<std::string> scripts;
+    const auto args = ParseTreeArgs(argc, argv, 7, [&](const std::string& option, const auto& next) {
+        if (option == "--program")
             program = next();
-        else if (a == "--script")
-            script = next();
-        else if (a == "--runs")
-            runs = std::max(1, std::atoi(next().c_str()));
-        else if (a == "--locales")
-            locales = next();
+        else if (option == "--script")
+            scripts.push_back(next());
         else
-            trees.push_back(a);
-    }
-    if (program.empty() || locales.empty() || trees.empty()) {
-        std::fprintf(stderr, "usage: rjl_bench processes --program PATH [--script PATH] [--runs K] "
+            return false;
+        return true;
+    });
+    const std::string floor = BesideThisProgram("rjl_floor");
+    if (!args || program.empty()) {
+        std::fprintf(stderr, "usage: rjl_bench processes --program PATH [--script PATH]... [--runs K] "
                              "--locales L1,L2 ROOT/N ...\n");
         return 2;
     }
-    std::printf("\n%-12s %9s %10s %10s %10s %10s %10s\n", "locale", "N/side", "floor ms", "dry-run ms", "dry/floor",
-                "python ms", "py/floor");
-    std::stringstream in(locales);
-    std::string locale;
+    if (access(floor.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "rjl_bench: %s is missing; it is built with rjl_bench\n", floor.c_str());
+        return 1;
+    }
+
+    std::printf("\nwhole processes, median of %d alternating runs; each script against the dry run: how many "
+                "times as long it takes\n",
+                args->runs);
+    std::printf("%-12s %9s %10s %10s %10s", "locale", "N/side", "floor ms", "dry-run ms", "dry/floor");
+    for (const std::string& script : scripts)
+        std::printf(" %22s %9s", (ScriptName(script) + " ms").c_str(), "/dry");
+    std::printf(" %13s\n", "dry peak MiB");
     bool failed = false;
-    while (std::getline(in, locale, ',')) {
-        for (const std::string& root : trees) {
-            const std::string jpg = root + "/JPG", raw = root + "/RAW";
-            std::vector<double> floor, dry, python;
-            // Alternating, so that the machine's drift spreads over all three.
-            for (int r = 0; r < runs; ++r) {
-                floor.push_back(Timed({"/proc/self/exe", "floor", jpg, raw}, locale));
-                dry.push_back(Timed({program, "--dry-run", jpg, raw}, locale));
-                if (!script.empty())
-                    python.push_back(Timed({"python3", script, jpg, raw}, locale));
+    for (const std::string& locale : args->locales) {
+        for (const Tree& t : args->trees) {
+            const std::vector<std::string> dry_run{program, "--dry-run", t.Jpg(), t.Raw()};
+            failed = !SameOutput(dry_run, scripts, locale, t) || failed;
+            const ChildOptions options{locale, false, true};
+            std::vector<double> floors, peaks;
+            Samples dry;
+            std::vector<Samples> against_dry(scripts.size());
+            for (int r = 0; r < args->runs; ++r) {
+                const ChildRun f = RunChild({floor, t.Jpg(), t.Raw()}, options);
+                const ChildRun d = RunChild(dry_run, options);
+                failed = failed || !f.ok || !d.ok;
+                floors.push_back(f.seconds);
+                dry.Add(d.seconds, f.seconds);
+                peaks.push_back(static_cast<double>(d.peak_kib) / 1024);
+                for (std::size_t s = 0; s < scripts.size(); ++s) {
+                    const ChildRun p = RunChild({"python3", scripts[s], t.Jpg(), t.Raw()}, options);
+                    failed = failed || !p.ok;
+                    against_dry[s].Add(p.seconds, d.seconds);
+                }
             }
-            const double f = Median(floor), d = Median(dry), p = Median(python);
-            failed = failed || f < 0 || d < 0 || (!script.empty() && p < 0);
-            const std::size_t slash = root.find_last_of('/');
-            std::printf("%-12s %9s %10.1f %10.1f %10.2f", locale.c_str(), root.substr(slash + 1).c_str(), f * 1e3,
-                        d * 1e3, d / f);
-            if (!script.empty())
-                std::printf(" %10.1f %10.2f\n", p * 1e3, p / f);
-            else
-                std::printf(" %10s %10s\n", "-", "-");
+            std::printf("%-12s %9zu %10.1f %10.1f %10.2f", locale.c_str(), t.n, Median(floors) * 1e3, dry.Ms(),
+                        dry.Ratio());
+            for (const Samples& script : against_dry)
+                std::printf(" %22.1f %9.2f", script.Ms(), script.Ratio());
+            std::printf(" %13.1f\n", Median(peaks));
+            std::fflush(stdout);
         }
     }
     return failed ? 1 : 0;

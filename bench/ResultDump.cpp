@@ -2,6 +2,7 @@
 
 #include "Vergleichszustand.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -130,4 +131,13 @@ std::string DumpResults(const std::string& jpg_dir, const std::string& raw_dir)
     List(out, "removed", removed);
     State(out, "after deletion pass", z);
     return WithoutRoot(out, jpg_dir, raw_dir);
+}
+
+std::size_t DifferingLine(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return 0;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    const auto at = std::mismatch(a.begin(), a.begin() + static_cast<long>(shorter), b.begin()).first;
+    return 1 + static_cast<std::size_t>(std::count(a.begin(), at, '\n'));
 }

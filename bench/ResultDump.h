@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Everything the engine decides for one directory pair, as text: both base
@@ -11,3 +12,7 @@
 // The deletion pass is run with a remover that removes nothing. The two
 // directories appear as $JPG and $RAW.
 std::string DumpResults(const std::string& jpg_dir, const std::string& raw_dir);
+
+// The first line (from 1) where two texts differ, or 0 when they are the
+// same byte for byte.
+std::size_t DifferingLine(const std::string& a, const std::string& b);

@@ -1,5 +1,7 @@
 #include "TrashBench.h"
 
+#include "NullWindow.h"
+#include "Timing.h"
 #include "Vergleichszustand.h"
 
 #include <algorithm>
@@ -21,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Mount and mkfs helpers live in sbin, which an ordinary PATH may lack.
 std::string Tool(const std::string& name)
@@ -76,15 +76,6 @@ std::string Run(const std::vector<std::string>& command)
         return {};
     return command.front() + " failed: " + output;
 }
-
-class NullWindow : public Fensteroperationen {
-public:
-    void Beschriftung_Setzen(Steuerelement, std::string_view) override {}
-    void Aktiviert_Setzen(Steuerelement, bool) override {}
-    void Sichtbar_Setzen(Steuerelement, bool) override {}
-    void Meldung_Zeigen(std::string_view, std::string_view text) override { result = text; }
-    std::string result;
-};
 
 // An ext4 image in a temporary directory, mounted until this goes.
 class Image {
@@ -213,9 +204,9 @@ double OnePass(const Image& image, Pass pass, std::size_t orphans, std::string& 
     }
     const auto start = Clock::now();
     z.Loeschen();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (window.result.find(", 0 Fehler") == std::string::npos) {
-        why = "the pass reported: " + window.result;
+    const double seconds = Seconds(start, Clock::now());
+    if (window.last_message.find(", 0 Fehler") == std::string::npos) {
+        why = "the pass reported: " + window.last_message;
         return -1;
     }
     // The trash emptied for the next repetition, outside the time.
@@ -223,13 +214,6 @@ double OnePass(const Image& image, Pass pass, std::size_t orphans, std::string& 
     std::filesystem::remove_all(image.Path("daten"), ignored);
     std::filesystem::remove_all(image.Path(".Trash-" + std::to_string(geteuid())), ignored);
     return seconds;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 } // namespace

@@ -9,7 +9,8 @@ partner, grouped by base name in the locale's order, one per line; it
 refuses as the program does when more than half of the raw files would go.
 The program's further partner rules (Unicode caseless matching, the JPGs the
 digit filter hides) are left out: on the benchmark's trees they find
-nothing more.
+nothing more. It looks at every entry through a stat, as a first script
+would; bench/probelauf_schlank.py is the lean way.
 
     python3 bench/probelauf.py JPG-DIR RAW-DIR
 """

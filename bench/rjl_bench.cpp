@@ -4,95 +4,52 @@
 //
 //   rjl_bench generate ROOT N [SEED]
 //   rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]
-//                 [--lists-only] --locales L1,L2 ROOT/N ...
-//   rjl_bench fresh JPG_DIR RAW_DIR LOCALE     (child of run, or alone: prints
-//                                              peak bytes, path bytes, floor s, eval s)
-//   rjl_bench list-box ROWS,ROWS...            (the delete list box through the
-//                                              window, needs a display)
-//   rjl_bench fill ROWS                        (child of run and list-box)
-//   rjl_bench processes --program PATH [--script PATH] [--runs K]
+//                 [--lists-only] [--fill ROWS,ROWS...] --locales L1,L2 ROOT/N ...
+//   rjl_bench fresh JPG_DIR RAW_DIR LOCALE [MODE]
+//                                  (child of run, evaluations and ablation.sh:
+//                                  prints peak bytes, path bytes, floor s, eval s)
+//   rjl_bench evaluations [--runs K] --locales L1,L2 ROOT/N ...
+//                                  (the dry run's evaluation against the window's)
+//   rjl_bench processes --program PATH [--script PATH]... [--runs K]
 //                       --locales L1,L2 ROOT/N ...   (whole processes)
-//   rjl_bench floor JPG_DIR RAW_DIR            (child of processes)
+//   rjl_bench window [--runs K] --locales L1,L2 ROOT/N ...
+//                                  (the real window at a size, needs a display)
+//   rjl_bench list-box ROWS,ROWS...  (the delete list box through the window,
+//                                  needs a display)
+//   rjl_bench fill ROWS              (child of run and list-box)
 //   rjl_bench trash [--files N] [--reps K]     (trash pass against delete
 //                                              pass on an ext4 image, root)
 //
 // ROOT/N is a directory made by `generate` with N files per side.
 
 #include "ChildOutput.h"
+#include "EvaluationBench.h"
+#include "NullWindow.h"
 #include "PairGenerator.h"
 #include "ProcessBench.h"
 #include "ResultDump.h"
+#include "Timing.h"
 #include "TrashBench.h"
+#include "Trees.h"
 #include "Vergleichszustand.h"
 
 #ifdef RJL_BENCH_WITH_WINDOW
 #include "FillBench.h"
+#include "WindowBench.h"
 #endif
 
 #include <algorithm>
-#include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-// The floor: what any program pays to learn the names in a directory.
-std::size_t ReadEntries(const std::string& dir)
-{
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr)
-        return 0;
-    std::size_t n = 0;
-    while (readdir(d) != nullptr)
-        ++n;
-    closedir(d);
-    return n;
-}
-
-class NullWindow : public Fensteroperationen {
-public:
-    void Beschriftung_Setzen(Steuerelement, std::string_view) override {}
-    void Aktiviert_Setzen(Steuerelement, bool) override {}
-    void Sichtbar_Setzen(Steuerelement, bool) override {}
-    void Meldung_Zeigen(std::string_view, std::string_view) override {}
-};
-
-Systemdienste NoDeletion()
-{
-    return Systemdienste{[](int, const std::string&) { return false; }, [] {}};
-}
-
-struct Tree {
-    std::string root;
-    std::size_t n = 0;
-    std::string Jpg() const { return root + "/JPG"; }
-    std::string Raw() const { return root + "/RAW"; }
-};
 
 struct Row {
     std::string locale;
@@ -159,84 +116,30 @@ std::string CheckLists(const std::string& file, const std::string& dump)
     if (!in)
         return "no saved lists";
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (saved == dump)
-        return "identical";
-    std::size_t line = 1;
-    const std::size_t k = std::mismatch(saved.begin(), saved.begin() + std::min(saved.size(), dump.size()),
-                                        dump.begin()).first - saved.begin();
-    line += static_cast<std::size_t>(std::count(saved.begin(), saved.begin() + static_cast<long>(k), '\n'));
-    return "DIFFERENT from line " + std::to_string(line);
+    const std::size_t line = DifferingLine(saved, dump);
+    return line == 0 ? "identical" : "DIFFERENT from line " + std::to_string(line);
 }
 
 struct Fresh {
     double peak_bytes, path_bytes, ratio;
 };
 
-// Runs this program again as a child that does nothing but one evaluation,
-// as a user's first one after starting the program: its peak resident size
-// belongs to that evaluation alone, and its time includes faulting in every
-// page it uses, which the repetitions above pay only once.
+// One evaluation as a user's first after starting the program: its peak
+// resident size belongs to that evaluation alone, and its time includes
+// faulting in every page it uses, which the repetitions above pay only once.
 std::optional<Fresh> InFreshProcess(const Tree& t, const std::string& locale)
 {
     std::vector<double> peaks, ratios;
     double paths = 0;
     for (int run = 0; run < 3; ++run) {
-        const auto text = OutputOfThisProgram({"fresh", t.Jpg(), t.Raw(), locale});
-        double peak = 0, floor_s = 0, eval_s = 0;
-        if (!text || std::sscanf(text->c_str(), "%lf %lf %lf %lf", &peak, &paths, &floor_s, &eval_s) != 4 ||
-            floor_s <= 0)
+        const auto f = FreshEvaluation(t, locale, Kennungsnahme::Sofort);
+        if (!f)
             return std::nullopt;
-        peaks.push_back(peak);
-        ratios.push_back(eval_s / floor_s);
+        peaks.push_back(f->peak_bytes);
+        paths = f->path_bytes;
+        ratios.push_back(f->returned_s / f->floor_s);
     }
     return Fresh{Median(peaks), paths, Median(ratios)};
-}
-
-// The high-water mark of this process image. getrusage's ru_maxrss would
-// also carry the size of the parent that forked us across exec.
-long PeakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-int FreshMain(const std::string& jpg, const std::string& raw, const std::string& locale)
-{
-    if (std::setlocale(LC_ALL, locale.c_str()) == nullptr)
-        return 2;
-    // The figures go to the parent with '.' as the decimal point.
-    std::setlocale(LC_NUMERIC, "C");
-    const auto t0 = Clock::now();
-    ReadEntries(jpg);
-    ReadEntries(raw);
-    const auto t1 = Clock::now();
-    NullWindow window;
-    auto z = std::make_unique<Vergleichszustand>(window, NoDeletion());
-    const long before = PeakRssKiB();
-    const auto t2 = Clock::now();
-    z->Verzeichnis_Gewaehlt(Seite::JPG, jpg);
-    z->Verzeichnis_Gewaehlt(Seite::RAW, raw);
-    const auto t3 = Clock::now();
-    const long after = PeakRssKiB();
-    const double paths = static_cast<double>(z->Liste_JPG.TextBytes() + z->Liste_RAW.TextBytes());
-    std::printf("%.0f %.0f %.9f %.9f\n", static_cast<double>(after - before) * 1024.0, paths, Seconds(t0, t1),
-                Seconds(t2, t3));
-    return 0;
-}
-
-std::vector<std::string> Split(const std::string& s, char sep)
-{
-    std::vector<std::string> parts;
-    std::stringstream in(s);
-    std::string piece;
-    while (std::getline(in, piece, sep))
-        if (!piece.empty())
-            parts.push_back(piece);
-    return parts;
 }
 
 std::vector<long> RowCounts(const std::string& list)
@@ -254,7 +157,10 @@ int Usage()
                  "usage: rjl_bench generate ROOT N [SEED]\n"
                  "       rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]\n"
                  "                     [--lists-only] [--fill ROWS,ROWS...] --locales L1,L2 ROOT/N ...\n"
-                 "       rjl_bench fresh JPG_DIR RAW_DIR LOCALE\n"
+                 "       rjl_bench fresh JPG_DIR RAW_DIR LOCALE [sofort|nebenher|keine]\n"
+                 "       rjl_bench evaluations [--runs K] --locales L1,L2 ROOT/N ...\n"
+                 "       rjl_bench processes --program PATH [--script PATH]... [--runs K] --locales L1,L2 ROOT/N ...\n"
+                 "       rjl_bench window [--runs K] --locales L1,L2 ROOT/N ...\n"
                  "       rjl_bench list-box ROWS,ROWS...\n"
                  "       rjl_bench trash [--files N] [--reps K]\n");
     return 2;
@@ -264,43 +170,33 @@ int RunMain(int argc, char** argv)
 {
     double reps_scale = 1.0;
     std::string save_dir, check_dir;
-    std::vector<std::string> locales;
-    std::vector<Tree> trees;
     std::vector<long> fill_rows;
     bool lists_only = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--reps-scale")
+    const auto args = ParseTreeArgs(argc, argv, 0, [&](const std::string& option, const auto& next) {
+        if (option == "--reps-scale")
             reps_scale = std::atof(next().c_str());
-        else if (a == "--save-lists")
+        else if (option == "--save-lists")
             save_dir = next();
-        else if (a == "--check-lists")
+        else if (option == "--check-lists")
             check_dir = next();
-        else if (a == "--locales")
-            locales = Split(next(), ',');
-        else if (a == "--lists-only")
+        else if (option == "--lists-only")
             lists_only = true;
-        else if (a == "--fill")
+        else if (option == "--fill")
             fill_rows = RowCounts(next());
-        else {
-            const std::size_t slash = a.find_last_of('/');
-            trees.push_back(Tree{a, std::strtoul(a.c_str() + (slash == std::string::npos ? 0 : slash + 1), nullptr, 10)});
-        }
-    }
-    if (locales.empty() || trees.empty() || (lists_only && save_dir.empty() && check_dir.empty()))
+        else
+            return false;
+        return true;
+    });
+    if (!args || (lists_only && save_dir.empty() && check_dir.empty()))
         return Usage();
-    std::sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) { return a.n < b.n; });
+    const std::vector<std::string>& locales = args->locales;
+    const std::vector<Tree>& trees = args->trees;
 
     bool failed = false;
     std::vector<Row> rows;
     for (const std::string& locale : locales) {
-        if (std::setlocale(LC_ALL, locale.c_str()) == nullptr) {
-            std::fprintf(stderr, "locale %s is not available\n", locale.c_str());
+        if (!UseLocale(locale))
             return 1;
-        }
-        // Names are compared under the locale; the table is printed with '.'.
-        std::setlocale(LC_NUMERIC, "C");
         for (const Tree& t : trees) {
             Row row;
             row.locale = locale;
@@ -406,17 +302,21 @@ int main(int argc, char** argv)
         }
         if (mode == "run")
             return RunMain(argc, argv);
-        if (mode == "fresh" && argc == 5)
-            return FreshMain(argv[2], argv[3], argv[4]);
+        if (mode == "fresh" && (argc == 5 || argc == 6))
+            return FreshMain(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
+        if (mode == "evaluations")
+            return EvaluationMain(argc, argv);
         if (mode == "processes")
             return ProcessMain(argc, argv);
-        if (mode == "floor" && argc == 4)
-            return FloorMain(argv[2], argv[3]);
         if (mode == "trash")
             return TrashMain(argc, argv);
 #ifdef RJL_BENCH_WITH_WINDOW
         if (mode == "fill" && argc == 3)
             return FillMain(std::atol(argv[2]));
+        if (mode == "window")
+            return WindowMain(argc, argv);
+        if (mode == "window-child" && argc == 5)
+            return WindowChildMain(argv[2], argv[3], argv[4]);
         if (mode == "list-box" && argc == 3) {
             PrintFillRatio(RowCounts(argv[2]));
             return 0;

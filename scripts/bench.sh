@@ -2,10 +2,12 @@
 # Builds the benchmarks in Release, generates JPG/RAW directory pairs of
 # 10,000, 100,000 and 1,000,000 files per side in a temporary directory,
 # measures the engine against plain directory reading under C.UTF-8 and
-# de_DE.UTF-8, and prints one table; then the dry run and a plain Python
-# script as whole processes, and the delete button's trash pass against its
-# delete pass on an ext4 image (as root; otherwise it says why not). The
-# trees are removed afterwards, also when something fails.
+# de_DE.UTF-8, and prints one table; then the dry run's evaluation against
+# the window's, each in a fresh process; the dry run and two plain Python
+# scripts as whole processes; the real window choosing, showing and polling
+# at each size; and the delete button's trash pass against its delete pass
+# on an ext4 image (as root; otherwise it says why not). The trees are
+# removed afterwards, also when something fails.
 #
 #   bash scripts/bench.sh                      the full run
 #   RJL_BENCH_SIZES="1000 10000" bash scripts/bench.sh
@@ -24,7 +26,7 @@ bash scripts/install-deps.sh
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRJL_BUILD_BENCHMARKS=ON \
     -DBUILD_TESTING=OFF -DRJL_BUILD_WINDOW=ON >/dev/null
-cmake --build "$build_dir" --target rjl_bench raw-oder-jpg-loeschen
+cmake --build "$build_dir" --target rjl_bench rjl_floor raw-oder-jpg-loeschen
 bench="$build_dir/bench/rjl_bench"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/rjl-bench.XXXXXX")"
@@ -52,18 +54,30 @@ for n in $sizes; do
     trees+=("$work/$n")
 done
 
-run=("$bench" run --locales C.UTF-8,de_DE.UTF-8 --fill 300,300000 "$@" "${trees[@]}")
-if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a "${run[@]}"
-else
-    "${run[@]}"
-fi
+with_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a "$@"
+    else
+        "$@"
+    fi
+}
 
-# The dry run as a script starts it, beside a plain Python script doing the
-# same job, both as whole processes against one that only reads the two
-# directories.
-"$bench" processes --program "$build_dir/app/raw-oder-jpg-loeschen" --script bench/probelauf.py \
-    --locales C.UTF-8,de_DE.UTF-8 "${trees[@]}"
+with_display "$bench" run --locales C.UTF-8,de_DE.UTF-8 --fill 300,300000 "$@" "${trees[@]}"
+
+# The evaluation of the dry run (no file identities) against the window's
+# (identities on a thread of their own), each in a fresh process.
+"$bench" evaluations --locales C.UTF-8,de_DE.UTF-8 "${trees[@]}"
+
+# The dry run as a script starts it, beside the leanest plain Python script
+# and one that looks at every entry, all as whole processes against a C
+# process that only reads the two directories.
+"$bench" processes --program "$build_dir/app/raw-oder-jpg-loeschen" --script bench/probelauf_schlank.py \
+    --script bench/probelauf.py --locales C.UTF-8,de_DE.UTF-8 "${trees[@]}"
+
+# The real window at each size: the RAW directory chosen, the list shown,
+# a tick with nothing changed and one after a listed file went (the file is
+# put back afterwards).
+with_display "$bench" window --locales C.UTF-8,de_DE.UTF-8 "${trees[@]}"
 
 # The trash pass and the delete pass on 10,000 files of one ext4 image,
 # mounted through a loop device in a mount namespace of the benchmark's own.
