@@ -75,7 +75,7 @@ bool MeasureShow(Fensterbeschreibung description, const std::string& jpg, const 
                  int& removed, Figures& f)
 {
     for (Objektbeschreibung& objekt : description.objekte)
-        if (objekt.art == Art::Timer)
+        if (objekt.typ == Elementtyp::Timer)
             objekt.intervall = 3'600'000;
     FormDriver w(description);
     w.ChooseBoth(jpg, raw);

@@ -96,7 +96,7 @@ private:
 int Interval(const Fensterbeschreibung& description)
 {
     for (const Objektbeschreibung& objekt : description.objekte)
-        if (objekt.art == Art::Timer)
+        if (objekt.typ == Elementtyp::Timer)
             return objekt.intervall;
     return 0;
 }
