@@ -140,8 +140,10 @@ PairCounts GeneratePair(const std::string& root, const PairSpec& wanted)
     // name, links to a directory and to nothing, desktop droppings.
     raw.Subdir("Archiv");
     raw.Subdir("Export.CR2");
-    raw.Link("Archiv", "Alt.CR3");
-    raw.Link("Archiv/fehlt.CR3", "IMG_FEHLT_0001.CR3");
+    if (wanted.links) {
+        raw.Link("Archiv", "Alt.CR3");
+        raw.Link("Archiv/fehlt.CR3", "IMG_FEHLT_0001.CR3");
+    }
     jpg.Subdir("Export.jpg");
     jpg.Subdir("bearbeitet");
     for (Dir* d : {&jpg, &raw}) {
@@ -170,7 +172,7 @@ PairCounts GeneratePair(const std::string& root, const PairSpec& wanted)
 
     std::size_t p = 0;
     std::size_t links = 0;
-    const std::size_t wanted_links = 2 + n / 20'000;
+    const std::size_t wanted_links = wanted.links ? 2 + n / 20'000 : 0;
     std::vector<std::string> partnered;
     while (counts.raw_files < n) {
         const Style& style = PickStyle(rng);

@@ -15,6 +15,10 @@ struct PairSpec {
     std::size_t files_per_side = 10'000;  // mask-matching files on each side
     double orphan_share = 0.30;           // raw files without a JPG partner
     std::uint64_t seed = 1;
+    // Pictures behind symbolic links and the odd links besides. Without
+    // them, a quiet directory's once-a-second check can take its last
+    // listing, which a link forbids.
+    bool links = true;
 };
 
 struct PairCounts {

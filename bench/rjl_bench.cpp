@@ -2,7 +2,7 @@
 // in one process and one run, so that the ratios cancel the machine's speed
 // and most of its noise.
 //
-//   rjl_bench generate ROOT N [SEED]
+//   rjl_bench generate ROOT N [SEED] [--no-links]
 //   rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]
 //                 [--lists-only] [--fill ROWS,ROWS...] --locales L1,L2 ROOT/N ...
 //   rjl_bench fresh JPG_DIR RAW_DIR LOCALE [MODE]
@@ -154,7 +154,7 @@ std::vector<long> RowCounts(const std::string& list)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: rjl_bench generate ROOT N [SEED]\n"
+                 "usage: rjl_bench generate ROOT N [SEED] [--no-links]\n"
                  "       rjl_bench run [--reps-scale F] [--save-lists DIR | --check-lists DIR]\n"
                  "                     [--lists-only] [--fill ROWS,ROWS...] --locales L1,L2 ROOT/N ...\n"
                  "       rjl_bench fresh JPG_DIR RAW_DIR LOCALE [sofort|nebenher|keine]\n"
@@ -289,11 +289,14 @@ int main(int argc, char** argv)
         return Usage();
     const std::string mode = argv[1];
     try {
-        if (mode == "generate" && (argc == 4 || argc == 5)) {
+        const bool without_links = argc > 2 && std::string(argv[argc - 1]) == "--no-links";
+        const int generate_args = argc - (without_links ? 1 : 0);
+        if (mode == "generate" && (generate_args == 4 || generate_args == 5)) {
             PairSpec wanted;
             wanted.files_per_side = std::strtoul(argv[3], nullptr, 10);
-            if (argc == 5)
+            if (generate_args == 5)
                 wanted.seed = std::strtoull(argv[4], nullptr, 10);
+            wanted.links = !without_links;
             mkdir(argv[2], 0755);
             const PairCounts c = GeneratePair(argv[2], wanted);
             std::printf("%s: %zu raw, %zu jpg, %zu other entries\n", argv[2], c.raw_files, c.jpg_files,

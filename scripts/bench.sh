@@ -36,10 +36,11 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Each side holds about 6% more entries than files (sidecars, links, ...).
+# Each side holds about 6% more entries than files (sidecars, links, ...);
+# every size is made twice, the second time without symbolic links.
 needed_inodes=0
 for n in $sizes; do
-    needed_inodes=$((needed_inodes + 2 * n * 107 / 100 + 100))
+    needed_inodes=$((needed_inodes + 4 * n * 107 / 100 + 200))
 done
 free_inodes="$(df --output=iavail "$work" | tail -1 | tr -d ' ')"
 if [ "$free_inodes" -lt "$needed_inodes" ]; then
@@ -48,10 +49,16 @@ if [ "$free_inodes" -lt "$needed_inodes" ]; then
 fi
 
 trees=()
+plain_trees=()
 for n in $sizes; do
     echo "generating $n files per side ..." >&2
     "$bench" generate "$work/$n" "$n" >&2
     trees+=("$work/$n")
+    # The same names without the links: a link in the polled directory
+    # makes every once-a-second check read it, however quiet it is.
+    mkdir -p "$work/without-links"
+    "$bench" generate "$work/without-links/$n" "$n" --no-links >&2
+    plain_trees+=("$work/without-links/$n")
 done
 
 with_display() {
@@ -76,8 +83,11 @@ with_display "$bench" run --locales C.UTF-8,de_DE.UTF-8 --fill 300,300000 "$@" "
 
 # The real window at each size: the RAW directory chosen, the list shown,
 # a tick with nothing changed and one after a listed file went (the file is
-# put back afterwards).
+# put back afterwards); on the trees without links too, whose quiet tick
+# may take its last listing.
 with_display "$bench" window --locales C.UTF-8,de_DE.UTF-8 "${trees[@]}"
+echo "the same trees without symbolic links:"
+with_display "$bench" window --locales C.UTF-8,de_DE.UTF-8 "${plain_trees[@]}"
 
 # The trash pass and the delete pass on 10,000 files of one ext4 image,
 # mounted through a loop device in a mount namespace of the benchmark's own.
