@@ -37,15 +37,6 @@ std::string Partnermaske(std::span<const Partnerformat> formate)
     return maske;
 }
 
-std::string Praefix_Von(std::string_view verzeichnis)
-{
-    while (!verzeichnis.empty() && verzeichnis.back() == '/')
-        verzeichnis.remove_suffix(1);
-    std::string praefix(verzeichnis);
-    praefix.push_back('/');
-    return praefix;
-}
-
 DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view maske, bool filter, StringList& namen,
                                StringList* nur_partner, std::string_view partnermaske, ListingFacts* gesehen)
 {
@@ -80,10 +71,7 @@ Dateiseite::Dateiseite(Seite art) : art_(art) {}
 
 void Dateiseite::Verzeichnis_Setzen(std::string_view verzeichnis)
 {
-    praefix_ = Praefix_Von(verzeichnis);
-    verzeichnis_ = praefix_.size() > 1 ? praefix_.substr(0, praefix_.size() - 1) : praefix_;
-    if (verzeichnis.empty())
-        verzeichnis_.clear();
+    verzeichnis_.Pfad_Setzen(verzeichnis);
 }
 
 bool Dateiseite::Filter_Wirkt(bool ziffernfilter) const
@@ -98,9 +86,9 @@ void Dateiseite::Auflisten(bool ziffernfilter)
     const Seitenart& art = Art_Von(art_);
     static const std::string partnermasken[] = {Partnermaske(Art_Von(Seite::JPG).partnerformate),
                                                 Partnermaske(Art_Von(Seite::RAW).partnerformate)};
-    auflistung_.verzeichnis = verzeichnis_;
+    auflistung_.verzeichnis = verzeichnis_.pfad;
     auflistung_.ziffernfilter = Filter_Wirkt(ziffernfilter);
-    kennung_ = Namen_Suchen(verzeichnis_, art.maske, auflistung_.ziffernfilter, dateien_, &nur_partner_,
+    verzeichnis_.kennung = Namen_Suchen(verzeichnis_.pfad, art.maske, auflistung_.ziffernfilter, dateien_, &nur_partner_,
                             partnermasken[static_cast<std::size_t>(art_)], &auflistung_.gesehen);
     zahl_ = static_cast<std::int32_t>(dateien_.Count());
     zuordnung_veraltet_ = true;
@@ -113,10 +101,10 @@ bool Dateiseite::Auflisten_Falls_Veraendert(bool ziffernfilter, const DirectoryI
 {
     PollFacts jetzt;
     jetzt.same_request =
-        auflistung_.verzeichnis == verzeichnis_ && auflistung_.ziffernfilter == Filter_Wirkt(ziffernfilter);
+        auflistung_.verzeichnis == verzeichnis_.pfad && auflistung_.ziffernfilter == Filter_Wirkt(ziffernfilter);
     jetzt.also_same_as = loeschliste;
     jetzt.clock = ReadListingClock();
-    jetzt.now = DirectoryStateAt(verzeichnis_);
+    jetzt.now = DirectoryStateAt(verzeichnis_.pfad);
     if (MayReuseListing(auflistung_.gesehen, jetzt)) {
         CountReusedListing();
         return false;

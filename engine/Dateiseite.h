@@ -2,6 +2,7 @@
 
 #include "Basisnamenliste.h"
 #include "Fensteroperationen.h"
+#include "Gelistetes_Verzeichnis.h"
 #include "ListDirectory.h"
 #include "Pfadliste.h"
 #include "Seite.h"
@@ -95,10 +96,6 @@ DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view ma
                                StringList* nur_partner = nullptr, std::string_view partnermaske = {},
                                ListingFacts* gesehen = nullptr);
 
-// The directory with exactly one '/' at its end: what a file name is put
-// behind to make its path.
-std::string Praefix_Von(std::string_view verzeichnis);
-
 // One side of the comparison: its directory, the files listed there, their
 // count and base names, the identity of the directory the latest listing
 // read and what else it saw of it, and which name each file has. The
@@ -118,8 +115,10 @@ public:
 
     // Trailing slashes are dropped; the root stays "/".
     void Verzeichnis_Setzen(std::string_view verzeichnis);
-    const std::string& Verzeichnis() const { return verzeichnis_; }
-    const std::string& Praefix() const { return praefix_; }
+    const std::string& Verzeichnis() const { return verzeichnis_.pfad; }
+    const std::string& Praefix() const { return verzeichnis_.praefix; }
+    // The directory with the identity of what the latest listing read.
+    const Gelistetes_Verzeichnis& Gelistet() const { return verzeichnis_; }
 
     // Reads the directory again. Where the digit filter applies and is on,
     // files without a digit before a period are kept apart: still
@@ -135,13 +134,13 @@ public:
     void Namen_Bilden();
 
     const StringList& Dateien() const { return dateien_; }
-    Pfadliste Pfade() const { return Pfadliste(praefix_, dateien_); }
+    Pfadliste Pfade() const { return Pfadliste(verzeichnis_.praefix, dateien_); }
     const std::int32_t& Zahl() const { return zahl_; }
     const Basisnamenliste& Namen() const { return namen_; }
     // The base names of the pictures that are partners only: hidden by the
     // digit filter, or in a partner format.
     const Basisnamenliste& Namen_Nur_Partner() const { return namen_nur_partner_; }
-    const DirectoryIdentity& Kennung() const { return kennung_; }
+    const DirectoryIdentity& Kennung() const { return verzeichnis_.kennung; }
 
     // The entry of Namen() each listed file belongs to, by file, for the
     // current listing; Basisnamenliste::Kein_Eintrag for a file whose name
@@ -164,14 +163,12 @@ private:
     };
 
     Seite art_;
-    std::string verzeichnis_;
-    std::string praefix_ = "/";
+    Gelistetes_Verzeichnis verzeichnis_;
     StringList dateien_;
     StringList nur_partner_;
     std::int32_t zahl_ = 0;
     Basisnamenliste namen_;
     Basisnamenliste namen_nur_partner_;
-    DirectoryIdentity kennung_;
     Auflistungsstand auflistung_;
     std::vector<std::uint32_t> eintraege_;
     bool zuordnung_veraltet_ = false;

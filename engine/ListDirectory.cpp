@@ -1,5 +1,7 @@
 #include "ListDirectory.h"
 
+#include "FileDescriptor.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -101,12 +103,8 @@ DirectoryState DirectoryStateAt(std::string_view path)
     if (path.empty() || path.find('\0') != std::string_view::npos)
         return {};
     const std::string terminated(path);
-    const int fd = open(terminated.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const DirectoryState state = StateOf(fd);
-    close(fd);
-    return state;
+    const FileDescriptor fd(open(terminated.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return fd.Ok() ? StateOf(fd.Get()) : DirectoryState{};
 }
 
 ListingClock ReadListingClock()
@@ -161,14 +159,14 @@ DirectoryIdentity ListDirectory(std::string_view directory, const MaskList& mask
     if (directory.find('\0') != std::string_view::npos)
         return {};
     const std::string path(directory);
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor opened(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.Ok())
         return {};
-    DirCloser closer{fdopendir(fd)};
-    if (closer.dir == nullptr) {
-        close(fd);
+    DirCloser closer{fdopendir(opened.Get())};
+    if (closer.dir == nullptr)
         return {};
-    }
+    // The directory stream owns the descriptor from here on.
+    const int fd = opened.Release();
     DirectoryIdentity identity;
     if (facts != nullptr) {
         facts->began = ReadListingClock();

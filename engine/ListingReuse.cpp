@@ -41,7 +41,7 @@ bool WallClockSetBack(const ListingClock& then, const ListingClock& now)
 
 } // namespace
 
-bool DirectoryTimesFollowEveryChange(std::int64_t file_system)
+bool KernelStampsEveryChange(std::int64_t file_system)
 {
     // Magic numbers are 32 bits; statfs's field may carry them sign-extended.
     switch (static_cast<std::uint32_t>(file_system)) {
@@ -90,7 +90,7 @@ bool MayReuseListing(const ListingFacts& last, const PollFacts& poll)
         return false;
     if (!(now.modified == then.modified) || !(now.changed == then.changed))
         return false;
-    if (now.file_system != then.file_system || !DirectoryTimesFollowEveryChange(then.file_system))
+    if (now.file_system != then.file_system || !KernelStampsEveryChange(then.file_system))
         return false;
     const FileTime& latest = Earlier(then.modified, then.changed) ? then.changed : then.modified;
     if (Earlier(last.began.wall, Plus(latest, RacySeconds * Nano)))

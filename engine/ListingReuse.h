@@ -39,10 +39,12 @@ inline constexpr std::int64_t RacySeconds = 2;
 // A pure function of what was recorded, so every rule can be tried alone.
 bool MayReuseListing(const ListingFacts& last, const PollFacts& poll);
 
-// Whether a directory's modification and change time on this type of file
-// system (statfs's f_type) move with every entry made, removed or renamed
-// in it, as this machine sees it at once.
-bool DirectoryTimesFollowEveryChange(std::int64_t file_system);
+// Whether this kernel stamps every change on this type of file system
+// (statfs's f_type) with its own clock, as this machine sees it at once: a
+// directory's modification and change time move with every entry made,
+// removed or renamed in it, and a file's change time with every change of
+// the file, to a time no earlier than the change.
+bool KernelStampsEveryChange(std::int64_t file_system);
 
 // Counts a poll that took its last listing; ListingsReused tells tests how
 // many did in this process.

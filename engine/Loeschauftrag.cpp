@@ -1,13 +1,13 @@
 #include "Loeschauftrag.h"
 
 #include "Basisnamenliste.h"
+#include "ListingReuse.h"
 #include "Tuning.h"
 
 #include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <mutex>
 #include <sys/vfs.h>
 #include <system_error>
@@ -16,59 +16,18 @@
 
 namespace {
 
-// The directory a delete list was made from, opened again and only when it
-// is still that directory. A link put in its place is not followed. Held
-// only while the files are looked at or removed: a card must stay
-// ejectable while the window merely shows a list.
-class Geprueftes_Verzeichnis {
-public:
-    Geprueftes_Verzeichnis(const std::string& pfad, const DirectoryIdentity& kennung)
-    {
-        if (pfad.empty() || !kennung.valid || pfad.find('\0') != std::string::npos)
-            return;
-        fd_ = open(pfad.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd_ >= 0 && !IdentityOf(fd_).SameAs(kennung)) {
-            close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~Geprueftes_Verzeichnis()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Geprueftes_Verzeichnis(const Geprueftes_Verzeichnis&) = delete;
-    Geprueftes_Verzeichnis& operator=(const Geprueftes_Verzeichnis&) = delete;
-
-    int Fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
-
 std::atomic<bool> threads_verweigert{false};
 std::mutex vor_den_kennungen_sperre;
 std::function<void(std::stop_token)> vor_den_kennungen;
 
-// Whether the kernel stamps every change of a file on this file system with
-// its own clock, at nanosecond resolution: the local disk file systems and
-// tmpfs. FAT and exFAT keep coarse times in local time, FUSE and network
-// file systems take them from a daemon or a server with a clock of its own,
-// and a camera with a wrong clock writes times in the future.
+// On a file system whose times nobody but this kernel stamps. FAT and exFAT
+// keep coarse times in local time, FUSE and network file systems take them
+// from a daemon or a server with a clock of its own, and a camera with a
+// wrong clock writes times in the future.
 bool Eigene_Aenderungszeiten(int verzeichnis)
 {
     struct statfs fs;
-    if (fstatfs(verzeichnis, &fs) != 0)
-        return false;
-    switch (fs.f_type) {
-    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 share it
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-        return true;
-    default:
-        return false;
-    }
+    return fstatfs(verzeichnis, &fs) == 0 && KernelStampsEveryChange(static_cast<std::int64_t>(fs.f_type));
 }
 
 // Each listed file as it is now, relative to the directory that was listed
@@ -84,21 +43,20 @@ bool Eigene_Aenderungszeiten(int verzeichnis)
 // within that tick after `seit` cannot be told by its time; one before it
 // is never taken for a change after it. Where the kernel does not stamp the
 // times itself, nothing can be told by them, as before the worker.
-void Kennungen_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung, const StringList& namen,
-                      std::size_t von, std::size_t bis, std::vector<FileIdentity>& ziel, const timespec* seit = nullptr,
+void Kennungen_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& namen, std::size_t von, std::size_t bis, std::vector<FileIdentity>& ziel, const timespec* seit = nullptr,
                       std::stop_token halt = {})
 {
-    const Geprueftes_Verzeichnis verzeichnis(pfad, kennung);
-    if (verzeichnis.Fd() < 0)
+    const FileDescriptor verzeichnis = gelistet.Pruefend_Oeffnen();
+    if (verzeichnis.Get() < 0)
         return;
-    if (seit != nullptr && !Eigene_Aenderungszeiten(verzeichnis.Fd()))
+    if (seit != nullptr && !Eigene_Aenderungszeiten(verzeichnis.Get()))
         seit = nullptr;
     std::string name;
     for (std::size_t i = von; i < bis; ++i) {
         if ((i - von) % 1024 == 0 && halt.stop_requested())
             return;
         name.assign(namen[i]);
-        const FileIdentity datei = EntryIdentity(verzeichnis.Fd(), name.c_str());
+        const FileIdentity datei = EntryIdentity(verzeichnis.Get(), name.c_str());
         if (seit != nullptr && (datei.ctime_sec > seit->tv_sec ||
                                 (datei.ctime_sec == seit->tv_sec && datei.ctime_nsec > seit->tv_nsec)))
             continue;
@@ -109,8 +67,7 @@ void Kennungen_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung,
 // On the worker: a long list in two halves, the second on a thread of its
 // own, so that the identities are complete about when the evaluation
 // without them would be, on a machine with a second processor.
-void Nebenher_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung, const StringList& namen,
-                     std::vector<FileIdentity>& ziel, const timespec& seit, std::stop_token halt)
+void Nebenher_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& namen, std::vector<FileIdentity>& ziel, const timespec& seit, std::stop_token halt)
 {
     constexpr std::size_t Teilen_Ab = 4096;
     const std::size_t zahl = namen.Count();
@@ -119,13 +76,13 @@ void Nebenher_Nehmen(const std::string& pfad, const DirectoryIdentity& kennung, 
     if (tuning::kIdentityHalves && zahl >= Teilen_Ab && std::thread::hardware_concurrency() > 1) {
         try {
             zweite = std::jthread(
-                [&, halt] { Kennungen_Nehmen(pfad, kennung, namen, zahl / 2, zahl, ziel, &seit, halt); });
+                [&, halt] { Kennungen_Nehmen(gelistet, namen, zahl / 2, zahl, ziel, &seit, halt); });
             mitte = zahl / 2;
         } catch (const std::system_error&) {
             // One thread is enough for it.
         }
     }
-    Kennungen_Nehmen(pfad, kennung, namen, 0, mitte, ziel, &seit, halt);
+    Kennungen_Nehmen(gelistet, namen, 0, mitte, ziel, &seit, halt);
 }
 
 } // namespace
@@ -152,8 +109,6 @@ Loeschauftrag::Loeschauftrag(Loeschauftrag&& other) : nahme_(other.nahme_)
     other.Kennungen_Abwarten();
     art_ = other.art_;
     verzeichnis_ = std::move(other.verzeichnis_);
-    praefix_ = std::move(other.praefix_);
-    kennung_ = other.kennung_;
     namen_ = std::move(other.namen_);
     zahl_ = other.zahl_;
     dateien_ = std::move(other.dateien_);
@@ -169,9 +124,7 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
 {
     Kennungen_Anhalten();
     art_ = seite.Art();
-    verzeichnis_ = seite.Verzeichnis();
-    praefix_ = seite.Praefix();
-    kennung_ = seite.Kennung();
+    verzeichnis_ = seite.Gelistet();
     namen_.Clear();
     namen_.AddSelected(seite.Dateien(), dateien);
     zahl_ = static_cast<std::int32_t>(namen_.Count());
@@ -190,7 +143,7 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
                 }
                 if (warten)
                     warten(halt);
-                Nebenher_Nehmen(verzeichnis_, kennung_, namen_, ergebnis_, jetzt, halt);
+                Nebenher_Nehmen(verzeichnis_, namen_, ergebnis_, jetzt, halt);
             });
             return;
         } catch (const std::system_error&) {
@@ -200,7 +153,7 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
     }
     dateien_.assign(namen_.Count(), FileIdentity{});
     if (nahme_ != Kennungsnahme::Keine)
-        Kennungen_Nehmen(verzeichnis_, kennung_, namen_, 0, namen_.Count(), dateien_);
+        Kennungen_Nehmen(verzeichnis_, namen_, 0, namen_.Count(), dateien_);
 }
 
 void Loeschauftrag::Kennungen_Abwarten() const
@@ -226,10 +179,8 @@ void Loeschauftrag::Kennungen_Anhalten()
 void Loeschauftrag::Verwerfen()
 {
     Kennungen_Anhalten();
-    verzeichnis_.clear();
-    // Not `= "/"`: GCC 12 warns about that at -O2 with a false -Wrestrict.
-    praefix_.assign(1, '/');
-    kennung_ = {};
+    verzeichnis_.Pfad_Setzen({});
+    verzeichnis_.kennung = {};
     namen_.Clear();
     zahl_ = 0;
     dateien_.clear();
@@ -239,9 +190,9 @@ bool Loeschauftrag::Ersetzt_Durch(const Loeschauftrag& neu) const
 {
     Kennungen_Abwarten();
     neu.Kennungen_Abwarten();
-    if (neu.kennung_.valid && !kennung_.SameAs(neu.kennung_))
+    if (neu.verzeichnis_.kennung.valid && !verzeichnis_.kennung.SameAs(neu.verzeichnis_.kennung))
         return true;
-    if (neu.namen_.Empty() || neu.verzeichnis_ != verzeichnis_)
+    if (neu.namen_.Empty() || neu.verzeichnis_.pfad != verzeichnis_.pfad)
         return false;
     std::unordered_map<std::string_view, std::size_t> alt;
     alt.reserve(namen_.Count());
@@ -270,32 +221,32 @@ Loeschergebnis Loeschauftrag::Ausfuehren(const std::function<bool(std::string_vi
 {
     Kennungen_Abwarten();
     Loeschergebnis ergebnis;
-    const Geprueftes_Verzeichnis verzeichnis(verzeichnis_, kennung_);
+    const FileDescriptor verzeichnis = verzeichnis_.Pruefend_Oeffnen();
     const std::size_t zahl = Count();
     std::string name;
-    const bool vorbereitet = verzeichnis.Fd() >= 0 && dienste.Vorbereiten;
+    const bool vorbereitet = verzeichnis.Get() >= 0 && dienste.Vorbereiten;
     if (vorbereitet) {
         std::vector<std::string> namen;
         for (std::size_t i = 0; i < zahl; ++i)
             if (Verwaist(i, hat_partner, name))
                 namen.push_back(name);
-        dienste.Vorbereiten(verzeichnis.Fd(), namen);
+        dienste.Vorbereiten(verzeichnis.Get(), namen);
     }
     // Asked again right before each file, as preparing a pass takes a
     // while: a partner may be back, or the file replaced, by then.
     for (std::size_t i = 0; i < zahl; ++i) {
-        if (verzeichnis.Fd() < 0 || !Verwaist(i, hat_partner, name)) {
+        if (verzeichnis.Get() < 0 || !Verwaist(i, hat_partner, name)) {
             ++ergebnis.fehler;
             continue;
         }
         // Only the file that was listed: the same name on another card in
         // the same reader, another file renamed onto it, or one restored
         // under it with the listed size and times, stays.
-        if (!EntryIdentity(verzeichnis.Fd(), name.c_str()).SameAs(dateien_[i])) {
+        if (!EntryIdentity(verzeichnis.Get(), name.c_str()).SameAs(dateien_[i])) {
             ++ergebnis.fehler;
             continue;
         }
-        if (dienste.Entfernen(verzeichnis.Fd(), name))
+        if (dienste.Entfernen(verzeichnis.Get(), name))
             ++ergebnis.entfernt;
         else
             ++ergebnis.fehler;

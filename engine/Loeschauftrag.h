@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dateiseite.h"
+#include "Gelistetes_Verzeichnis.h"
 #include "ListDirectory.h"
 #include "Pfadliste.h"
 #include "Seite.h"
@@ -74,8 +75,8 @@ public:
     // The same, as the window counts.
     const std::int32_t& Zahl() const { return zahl_; }
     Seite Art() const { return art_; }
-    const DirectoryIdentity& Kennung() const { return kennung_; }
-    Pfadliste Pfade() const { return Pfadliste(praefix_, namen_); }
+    const DirectoryIdentity& Kennung() const { return verzeichnis_.kennung; }
+    Pfadliste Pfade() const { return Pfadliste(verzeichnis_.praefix, namen_); }
 
     // Whether `neu`, built later for the same side, is not what is left of
     // this list: another directory at the path, or a name both lists hold
@@ -96,9 +97,9 @@ private:
     bool Verwaist(std::size_t i, const std::function<bool(std::string_view)>& hat_partner, std::string& name) const;
 
     Seite art_ = Seite::RAW;
-    std::string verzeichnis_;
-    std::string praefix_ = "/";
-    DirectoryIdentity kennung_;
+    // Its own value, taken when the list was built: the poll compares it
+    // with what the side lists now.
+    Gelistetes_Verzeichnis verzeichnis_;
     StringList namen_;
     std::int32_t zahl_ = 0;
     Kennungsnahme nahme_;

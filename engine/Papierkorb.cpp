@@ -1,5 +1,6 @@
 #include "Papierkorb.h"
 
+#include "FileDescriptor.h"
 #include "WriteAll.h"
 
 #include <cerrno>
@@ -23,53 +24,30 @@
 
 namespace {
 
-// An open directory, closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    bool Ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // A trash: its files/ and info/ directories, opened, and where the paths
 // in its .trashinfo files start from ("" for absolute paths).
 struct Trash {
-    Fd files;
-    Fd info;
+    FileDescriptor files;
+    FileDescriptor info;
     std::string relative_to;
 };
 
 // A directory below `parent`, made with the given mode when missing, opened
 // without following a link, and only when it belongs to the user.
-Fd OwnDirectory(int parent, const char* name, mode_t mode)
+FileDescriptor OwnDirectory(int parent, const char* name, mode_t mode)
 {
     if (mkdirat(parent, name, mode) != 0 && errno != EEXIST)
-        return Fd();
-    Fd dir(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return FileDescriptor();
+    FileDescriptor dir(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (!dir.Ok() || fstat(dir.Get(), &st) != 0 || st.st_uid != geteuid())
-        return Fd();
+        return FileDescriptor();
     return dir;
 }
 
 // files/ and info/ of the trash directory `trash`, which must lie on `device`.
-std::optional<Trash> OpenTrash(Fd trash, dev_t device, std::string relative_to)
+std::optional<Trash> OpenTrash(FileDescriptor trash, dev_t device, std::string relative_to)
 {
     struct stat st;
     if (!trash.Ok() || fstat(trash.Get(), &st) != 0 || st.st_dev != device)
@@ -82,11 +60,11 @@ std::optional<Trash> OpenTrash(Fd trash, dev_t device, std::string relative_to)
 
 // Makes every missing directory of an absolute path, as `mkdir -p` does,
 // with mode 0700, as the trash layout wants the user's data directory.
-Fd MakePath(const std::string& path)
+FileDescriptor MakePath(const std::string& path)
 {
     if (path.empty() || path[0] != '/')
-        return Fd();
-    Fd dir(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return FileDescriptor();
+    FileDescriptor dir(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::size_t from = 1;
     while (dir.Ok() && from < path.size()) {
         const std::size_t slash = path.find('/', from);
@@ -95,8 +73,8 @@ Fd MakePath(const std::string& path)
         if (part.empty() || part == ".")
             continue;
         if (mkdirat(dir.Get(), part.c_str(), 0700) != 0 && errno != EEXIST)
-            return Fd();
-        dir = Fd(openat(dir.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            return FileDescriptor();
+        dir = FileDescriptor(openat(dir.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
     return dir;
 }
@@ -240,7 +218,7 @@ std::optional<Trash> TopdirTrash(int directory, dev_t device)
     if (!mount || mount->covered || !DesktopTrashesOn(mount->point))
         return std::nullopt;
     const std::string& topdir = mount->point;
-    Fd top(open(topdir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor top(open(topdir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
     if (!top.Ok() || fstat(top.Get(), &st) != 0 || st.st_dev != device)
         return std::nullopt;
@@ -249,7 +227,7 @@ std::optional<Trash> TopdirTrash(int directory, dev_t device)
     // as the freedesktop.org layout asks. Its owner, too, must be root or
     // the user, which the layout does not ask: whoever owns it may rename
     // the user's directory in it away, and the files with it.
-    Fd shared(openat(top.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor shared(openat(top.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat sst;
     if (shared.Ok() && fstat(shared.Get(), &sst) == 0 && (sst.st_mode & S_ISVTX) != 0 &&
         (sst.st_uid == 0 || sst.st_uid == geteuid()))

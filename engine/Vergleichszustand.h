@@ -79,7 +79,7 @@
 //     moving to the desktop's trash a Papierkorblauf (Papierkorb.cpp);
 //   - the file systems on which the poll trusts a directory's times to
 //     show every change, and so may skip reading it:
-//     DirectoryTimesFollowEveryChange (ListingReuse.cpp).
+//     KernelStampsEveryChange (ListingReuse.cpp).
 
 #include "Basisnamenliste.h"
 #include "Dateiseite.h"

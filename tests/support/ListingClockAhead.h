@@ -26,7 +26,7 @@ inline std::string WhyNeverReused(const std::string& directory)
     const DirectoryState state = DirectoryStateAt(directory);
     if (!state.valid)
         return directory + " cannot be examined";
-    if (!DirectoryTimesFollowEveryChange(state.file_system))
+    if (!KernelStampsEveryChange(state.file_system))
         return directory + " lies on a file system whose directory times are not trusted (type " +
                std::to_string(state.file_system) + ")";
     return {};
