@@ -17,9 +17,9 @@ bool Hat_Ziffer_Vor_Punkt(std::string_view text)
 
 } // namespace
 
-const Seitenart& Art_Von(Seite seite)
+const Seitenmerkmale& Merkmale_Von(Seite seite)
 {
-    static constexpr Seitenart Arten[] = {
+    static constexpr Seitenmerkmale Arten[] = {
         {Maske_JPG, Partnerformate_JPG, true, Steuerelement::Label_JPG, Steuerelement::Label_JPGZahl},
         {Maske_RAW, Partnerformate_RAW, false, Steuerelement::Label_RAW, Steuerelement::Label_RAWZahl},
     };
@@ -67,7 +67,7 @@ DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view ma
     return kennung;
 }
 
-Dateiseite::Dateiseite(Seite art) : art_(art) {}
+Dateiseite::Dateiseite(Seite seite) : seite_(seite) {}
 
 void Dateiseite::Verzeichnis_Setzen(std::string_view verzeichnis)
 {
@@ -76,20 +76,21 @@ void Dateiseite::Verzeichnis_Setzen(std::string_view verzeichnis)
 
 bool Dateiseite::Filter_Wirkt(bool ziffernfilter) const
 {
-    return Art_Von(art_).ziffernfilter && ziffernfilter;
+    return Merkmale_Von(seite_).ziffernfilter && ziffernfilter;
 }
 
 void Dateiseite::Auflisten(bool ziffernfilter)
 {
     dateien_.Clear();
     nur_partner_.Clear();
-    const Seitenart& art = Art_Von(art_);
-    static const std::string partnermasken[] = {Partnermaske(Art_Von(Seite::JPG).partnerformate),
-                                                Partnermaske(Art_Von(Seite::RAW).partnerformate)};
+    const Seitenmerkmale& merkmale = Merkmale_Von(seite_);
+    static const std::string partnermasken[] = {Partnermaske(Merkmale_Von(Seite::JPG).partnerformate),
+                                                Partnermaske(Merkmale_Von(Seite::RAW).partnerformate)};
     auflistung_.verzeichnis = verzeichnis_.pfad;
     auflistung_.ziffernfilter = Filter_Wirkt(ziffernfilter);
-    verzeichnis_.kennung = Namen_Suchen(verzeichnis_.pfad, art.maske, auflistung_.ziffernfilter, dateien_, &nur_partner_,
-                            partnermasken[static_cast<std::size_t>(art_)], &auflistung_.gesehen);
+    verzeichnis_.kennung =
+        Namen_Suchen(verzeichnis_.pfad, merkmale.maske, auflistung_.ziffernfilter, dateien_, &nur_partner_,
+                     partnermasken[static_cast<std::size_t>(seite_)], &auflistung_.gesehen);
     zahl_ = static_cast<std::int32_t>(dateien_.Count());
     zuordnung_veraltet_ = true;
 }

@@ -71,7 +71,7 @@ inline constexpr Partnerformat Partnerformate_JPG[] = {
 std::string Partnermaske(std::span<const Partnerformat> formate);
 
 // What sets the kinds of file apart, one row per side in Dateiseite.cpp.
-struct Seitenart {
+struct Seitenmerkmale {
     std::string_view maske;
     // What else in this side's directory is a picture that keeps its
     // partner on the other side.
@@ -82,7 +82,7 @@ struct Seitenart {
     Steuerelement verzeichnisfeld;
     Steuerelement zahlfeld;
 };
-const Seitenart& Art_Von(Seite seite);
+const Seitenmerkmale& Merkmale_Von(Seite seite);
 
 // The names of the files in `verzeichnis` that match `maske`, in the
 // system's order, relative to the directory. With `filter`, a name goes
@@ -107,11 +107,11 @@ DirectoryIdentity Namen_Suchen(std::string_view verzeichnis, std::string_view ma
 // it can never be read for another listing than the current one.
 class Dateiseite {
 public:
-    explicit Dateiseite(Seite art);
+    explicit Dateiseite(Seite seite);
     Dateiseite(const Dateiseite&) = delete;
     Dateiseite& operator=(const Dateiseite&) = delete;
 
-    Seite Art() const { return art_; }
+    Seite Welche_Seite() const { return seite_; }
 
     // Trailing slashes are dropped; the root stays "/".
     void Verzeichnis_Setzen(std::string_view verzeichnis);
@@ -162,7 +162,7 @@ private:
         ListingFacts gesehen;
     };
 
-    Seite art_;
+    Seite seite_;
     Gelistetes_Verzeichnis verzeichnis_;
     StringList dateien_;
     StringList nur_partner_;

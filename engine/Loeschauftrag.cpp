@@ -107,7 +107,7 @@ bool Datei_Entfernen(int verzeichnis, const std::string& name)
 Loeschauftrag::Loeschauftrag(Loeschauftrag&& other) : nahme_(other.nahme_)
 {
     other.Kennungen_Abwarten();
-    art_ = other.art_;
+    seite_ = other.seite_;
     verzeichnis_ = std::move(other.verzeichnis_);
     namen_ = std::move(other.namen_);
     zahl_ = other.zahl_;
@@ -123,7 +123,7 @@ Loeschauftrag::~Loeschauftrag()
 void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint32_t>& dateien)
 {
     Kennungen_Anhalten();
-    art_ = seite.Art();
+    seite_ = seite.Welche_Seite();
     verzeichnis_ = seite.Gelistet();
     namen_.Clear();
     namen_.AddSelected(seite.Dateien(), dateien);

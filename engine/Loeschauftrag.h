@@ -74,7 +74,7 @@ public:
     std::size_t Count() const { return namen_.Count(); }
     // The same, as the window counts.
     const std::int32_t& Zahl() const { return zahl_; }
-    Seite Art() const { return art_; }
+    Seite Welche_Seite() const { return seite_; }
     const DirectoryIdentity& Kennung() const { return verzeichnis_.kennung; }
     Pfadliste Pfade() const { return Pfadliste(verzeichnis_.praefix, namen_); }
 
@@ -96,7 +96,7 @@ private:
     void Kennungen_Anhalten();
     bool Verwaist(std::size_t i, const std::function<bool(std::string_view)>& hat_partner, std::string& name) const;
 
-    Seite art_ = Seite::RAW;
+    Seite seite_ = Seite::RAW;
     // Its own value, taken when the list was built: the poll compares it
     // with what the side lists now.
     Gelistetes_Verzeichnis verzeichnis_;

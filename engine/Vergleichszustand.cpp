@@ -12,16 +12,11 @@ Vergleichszustand::Vergleichszustand(Fensteroperationen& fenster, Systemdienste 
 {
 }
 
-DirectoryIdentity Vergleichszustand::Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis,
-                                                   std::string_view Maske, bool Filter)
+void Vergleichszustand::Dateien_Suchen(Seite welche)
 {
-    StringList namen;
-    const DirectoryIdentity kennung = Namen_Suchen(Verzeichnis, Maske, Filter, namen);
-    const std::string praefix = Praefix_Von(Verzeichnis);
-    const Pfadliste pfade(praefix, namen);
-    for (std::size_t i = 0; i < pfade.Count(); ++i)
-        Ziel.Add(pfade[i]);
-    return kennung;
+    Dateiseite& seite = Seite_Von(welche);
+    seite.Auflisten(Ziffernfilter);
+    fenster_.Beschriftung_Setzen(Merkmale_Von(welche).zahlfeld, std::to_string(seite.Zahl()));
 }
 
 void Vergleichszustand::Basisnamen_JPG()
@@ -65,7 +60,7 @@ void Vergleichszustand::Entschaerfen(const Dateiseite& seite)
 {
     Loeschliste_Verwerfen(Texte::Verzeichnis_Ersetzt);
     Kandidaten_Setzen();
-    fenster_.Beschriftung_Setzen(Art_Von(seite.Art()).zahlfeld, std::to_string(seite.Zahl()));
+    fenster_.Beschriftung_Setzen(Merkmale_Von(seite.Welche_Seite()).zahlfeld, std::to_string(seite.Zahl()));
     Zahlhinweis_Setzen();
     entschaerft_ = true;
 }
@@ -99,9 +94,9 @@ void Vergleichszustand::Vergleichen()
         return;
     }
 
-    const Seite art = Loeschseite();
-    Dateiseite& seite = Seite_Von(art);
-    const Dateiseite& partner = Seite_Von(Andere(art));
+    const Seite welche = Loeschseite();
+    Dateiseite& seite = Seite_Von(welche);
+    const Dateiseite& partner = Seite_Von(Andere(welche));
     // A JPG the digit filter keeps out of the list is still a raw file's
     // partner: a pair renamed by hand (Urlaub.jpg, Urlaub.CR2) must not lose
     // its raw file. So is a picture in a format no mask lists (an ORF of a
@@ -121,7 +116,7 @@ void Vergleichszustand::Vergleichen()
     const auto schwelle = static_cast<std::uint64_t>(Schwelle_Prozent);
     if (std::uint64_t{waisen.verwaist} * 100 > schwelle * waisen.gezaehlt) {
         Loeschliste_Verwerfen(Texte::Keine_Dateien_Zu_Loeschen);
-        fenster_.Meldung_Zeigen(Texte::Titel_Fehler, Texte::Plausibilitaetsfehler(art, Schwelle_Prozent));
+        fenster_.Meldung_Zeigen(Texte::Titel_Fehler, Texte::Plausibilitaetsfehler(welche, Schwelle_Prozent));
         // Timer ticks inside the box may have evaluated again.
         Loeschliste_Verwerfen(Texte::Nicht_Passende_Verzeichnisse);
         return;
@@ -163,25 +158,20 @@ Vergleichszustand::Waisenzahl Vergleichszustand::Verwaiste_Dateien(Dateiseite& s
     return zahl;
 }
 
-void Vergleichszustand::Loeschliste_Bilden()
-{
-    Loeschliste_Fortschreiben();
-}
-
 // Candidates that did not come from this evaluation's pairing (the previous
 // ones, or those of the other side after a mode switch) are found among the
 // side's names first. The list that comes out must be what is left of the
 // one the user saw: when the side's directory is another one now, or a
 // listed name now holds another file, the window is disarmed instead and
 // false returned.
-bool Vergleichszustand::Loeschliste_Fortschreiben()
+bool Vergleichszustand::Loeschliste_Bilden()
 {
     Dateiseite& seite = Seite_Von(Loeschseite());
     std::vector<std::uint32_t> eintraege(Kandidaten.Count());
     for (std::size_t k = 0; k < Kandidaten.Count(); ++k)
         eintraege[k] = seite.Namen().Finden(Kandidaten[k]);
 
-    const bool vergleichen = Zahl_Loesch > 0 && auftrag_.Art() == seite.Art();
+    const bool vergleichen = Zahl_Loesch > 0 && auftrag_.Welche_Seite() == seite.Welche_Seite();
     // A list nothing is compared with is not waited for.
     if (!vergleichen)
         auftrag_.Verwerfen();
@@ -227,30 +217,32 @@ void Vergleichszustand::Loeschliste_Aus(Dateiseite& seite, const std::vector<std
         Nichts_Zu_Loeschen_Zeigen();
         return;
     }
-    fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Loesch_Satz(Zahl_Loesch, seite.Art(), dienste_.Verfahren));
+    fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Loesch_Satz(Zahl_Loesch, seite.Welche_Seite(), dienste_.Verfahren));
     fenster_.Aktiviert_Setzen(Steuerelement::Button_Anzeigen, true);
-    fenster_.Beschriftung_Setzen(Steuerelement::Button_Loesch, Texte::Loesch_Knopf(Zahl_Loesch, seite.Art(), dienste_.Verfahren));
+    fenster_.Beschriftung_Setzen(Steuerelement::Button_Loesch, Texte::Loesch_Knopf(Zahl_Loesch, seite.Welche_Seite(), dienste_.Verfahren));
     fenster_.Aktiviert_Setzen(Steuerelement::Button_Loesch, true);
 }
 
-void Vergleichszustand::Seite_Lesen(Dateiseite& seite)
+void Vergleichszustand::Seite_Lesen(Seite welche)
 {
-    seite.Auflisten(Ziffernfilter);
-    fenster_.Beschriftung_Setzen(Art_Von(seite.Art()).zahlfeld, std::to_string(seite.Zahl()));
-    seite.Namen_Bilden();
+    Dateien_Suchen(welche);
+    if (welche == Seite::JPG)
+        Basisnamen_JPG();
+    else
+        Basisnamen_RAW();
 }
 
-void Vergleichszustand::Neu_Einlesen(Seite art)
+void Vergleichszustand::Neu_Einlesen(Seite welche)
 {
-    Dateiseite& seite = Seite_Von(art);
+    Dateiseite& seite = Seite_Von(welche);
     if (seite.Zahl() > 0) {
-        Seite_Lesen(seite);
+        Seite_Lesen(seite.Welche_Seite());
         // Disarmed, nothing is evaluated until the user starts anew.
         if (entschaerft_) {
             Zahlhinweis_Setzen();
             return;
         }
-        if (Loeschliste_Fortschreiben())
+        if (Loeschliste_Bilden())
             Vergleichen();
         return;
     }
@@ -260,13 +252,13 @@ void Vergleichszustand::Neu_Einlesen(Seite art)
 
 void Vergleichszustand::Loeschen()
 {
-    const Seite art = Loeschseite();
+    const Seite welche = Loeschseite();
     // The partner side is read again right now: a picture whose partner came
     // back since the list was built must survive, and a partner directory
     // that has vanished or emptied (a pulled card, a dropped share) is no
     // reason to believe anything is orphaned.
-    Dateiseite& partner = Seite_Von(Andere(art));
-    Seite_Lesen(partner);
+    Dateiseite& partner = Seite_Von(Andere(welche));
+    Seite_Lesen(partner.Welche_Seite());
     Loeschergebnis ergebnis;
     if (partner.Zahl() > 0)
         ergebnis = auftrag_.Ausfuehren(
@@ -276,23 +268,23 @@ void Vergleichszustand::Loeschen()
 
     fenster_.Meldung_Zeigen(Texte::Titel_Ergebnis, Texte::Loesch_Ergebnis(ergebnis.entfernt, ergebnis.fehler, dienste_.Verfahren));
     dienste_.Pause_Nach_Loeschen();
-    Neu_Einlesen(art);
+    Neu_Einlesen(welche);
 }
 
-void Vergleichszustand::Verzeichnis_Gewaehlt(Seite art, std::string_view verzeichnis)
+void Vergleichszustand::Verzeichnis_Gewaehlt(Seite welche, std::string_view verzeichnis)
 {
     entschaerft_ = false;
-    Dateiseite& seite = Seite_Von(art);
+    Dateiseite& seite = Seite_Von(welche);
     // The label shows the directory as it was chosen, with a '/' after it.
-    fenster_.Beschriftung_Setzen(Art_Von(art).verzeichnisfeld, std::string(verzeichnis) + "/");
+    fenster_.Beschriftung_Setzen(Merkmale_Von(welche).verzeichnisfeld, std::string(verzeichnis) + "/");
     seite.Verzeichnis_Setzen(verzeichnis);
-    Seite_Lesen(seite);
+    Seite_Lesen(seite.Welche_Seite());
     Vergleichen();
 }
 
-void Vergleichszustand::Auswahl_Abgebrochen(Seite art)
+void Vergleichszustand::Auswahl_Abgebrochen(Seite welche)
 {
-    fenster_.Beschriftung_Setzen(Art_Von(art).zahlfeld, Texte::Keine_Zahl);
+    fenster_.Beschriftung_Setzen(Merkmale_Von(welche).zahlfeld, Texte::Keine_Zahl);
     fenster_.Beschriftung_Setzen(Steuerelement::Label_Loeschen, Texte::Keine_Dateien_Zu_Loeschen);
 }
 
@@ -309,17 +301,17 @@ void Vergleichszustand::Modus_Gewaehlt(Seite loeschseite)
     Liste_Verbergen();
     entschaerft_ = false;
     Modus_RAW = loeschseite == Seite::RAW;
-    if (Loeschliste_Fortschreiben())
+    if (Loeschliste_Bilden())
         Vergleichen();
 }
 
 Abfrageergebnis Vergleichszustand::Abfragen()
 {
-    const Seite art = Loeschseite();
-    Dateiseite& seite = Seite_Von(art);
+    const Seite welche = Loeschseite();
+    Dateiseite& seite = Seite_Von(welche);
     const std::int32_t alt = seite.Zahl();
     auftrag_.Kennungen_Abwarten();
-    const bool armiert = Zahl_Loesch > 0 && auftrag_.Art() == art;
+    const bool armiert = Zahl_Loesch > 0 && auftrag_.Welche_Seite() == welche;
     // A directory left alone since well before its last listing would be
     // listed exactly as then: the same files, the same identity, so
     // nothing to do, as below when the count has not dropped.
@@ -334,7 +326,7 @@ Abfrageergebnis Vergleichszustand::Abfragen()
     if (seite.Zahl() >= alt)
         return Abfrageergebnis::Unveraendert;
 
-    Neu_Einlesen(art);
+    Neu_Einlesen(welche);
     if (entschaerft_)
         return Abfrageergebnis::Verzeichnis_Ersetzt;
     return Zahl_Loesch > 0 ? Abfrageergebnis::Liste_Neu : Abfrageergebnis::Nichts_Mehr_Zu_Loeschen;

@@ -2,37 +2,47 @@
 
 // The comparison state and the one road every evaluation takes. Handlers
 // enter it at different steps; each step overwrites what the ones before it
-// wrote into the window.
+// wrote into the window. The steps, as they run:
 //
-//   Dateien_Suchen       a side's directory, read once in the system's order,
-//        |               kept when a name matches the side's masks; the JPG
-//        |               side may drop names without a digit before a period
+//   Dateien_Suchen       a side's directory read once in the system's order
+//        |               (Dateiseite::Auflisten, ListDirectory): names that
+//        |               match the side's masks are its files; in the same
+//        |               pass, names in its partner formats and, on the JPG
+//        |               side, those the digit filter drops are kept apart
+//        |               as partners only; the count is shown
 //        v
 //   Basisnamen_JPG/RAW   one entry per base name in a hash table by comparison
-//        |               key (upper case, then collation); each path knows its
-//        |               entry. Names are compared, never sorted, here. Under
-//        |               a collating locale the keys of a large side are made
-//        |               on two processors: they are most of the work.
+//        |               key (upper case, then collation); each file knows its
+//        |               entry. Names are compared, never sorted, here.
 //        v
 //   Vergleichen          the count hint; the cleaned side's names without a
 //        |               partner become Kandidaten, sorted (only they are
 //        |               shown); the guard counts the FILES of those names,
-//        |               against half the side, before anything is armed
+//        |               against the share of the side, before anything is
+//        |               armed; then the list is made from them (Loeschliste_Aus)
 //        v
-//   Loeschliste_Bilden   the files whose base name is a candidate byte for
+//   Loeschliste_Aus      the files whose base name is a candidate byte for
 //        |               byte, found through the entries of their names and
-//        |               grouped by candidate; remembers the directory they
-//        |               were listed from (mount, device, inode) and each
-//        |               file as it is (device, inode, size, mtime, ctime)
+//        |               grouped by candidate; the delete list (Loeschauftrag)
+//        |               keeps the directory they were listed from (mount,
+//        |               device, inode) and each file as it is (device, inode,
+//        |               size, mtime, ctime): in the window on a worker thread
+//        |               after the button is armed, in the dry run not at all
 //        v
-//   Loeschen             reads the partner side again and keeps every picture
-//        |               whose partner is back; removes each file relative to
-//        |               the very directory that was listed, and only while
-//        |               it is still the file that was listed
+//   Loeschen             reads the partner side again (Dateien_Suchen and its
+//        |               base names) and keeps every picture whose partner is
+//        |               back; removes each file relative to the very
+//        |               directory that was listed, and only while it is still
+//        |               the file that was listed
 //        v
-//   Neu_Einlesen         the cleaned side read again, its names rebuilt, then
-//                        Loeschliste_Bilden with the PREVIOUS Kandidaten, then
-//                        Vergleichen
+//   Neu_Einlesen         the cleaned side read again (Dateien_Suchen and its
+//                        base names), then Loeschliste_Bilden: the list from
+//                        the PREVIOUS Kandidaten, held against the one before;
+//                        then Vergleichen
+//
+// Abfragen, the once-a-second check of a shown list, looks whether the
+// cleaned directory can have changed since its last listing, reads it again
+// only then, and runs Neu_Einlesen when files went.
 //
 // Why the delete list is first built from the previous candidates (after a
 // deletion, a poll or a mode switch): what it finds is what is left of the
@@ -55,13 +65,16 @@
 // before deleting alike. Files whose base name is empty (a Mac's
 // "._" twins) are never deleted and count on neither side of the guard.
 //
-// Who owns what: a side (Dateiseite) owns its directory, its files by name,
-// their base names, the identity of what it listed and what else its last
-// listing saw of the directory (its times, its file system, whether a link
-// was among the names, when it began), by which a poll tells whether the
-// directory can have changed since; the delete list
-// (Loeschauftrag) owns the files the user was shown and the deletion pass;
-// this class owns the two sides, the pipeline above and the handlers.
+// Who owns what: a side (Dateiseite) owns its directory as it was listed
+// (Gelistetes_Verzeichnis: path, prefix, identity), its files by name, their
+// base names and what else its last listing saw of the directory (its
+// times, its file system, whether a link was among the names, when it
+// began), by which a poll tells whether the directory can have changed
+// since; the delete list (Loeschauftrag) owns the files the user was shown,
+// its own copy of their directory as it was listed, their identities and
+// the deletion pass; this class owns the two sides, the candidates, the
+// pipeline above and the handlers. Every count is read from the list it
+// counts.
 //
 // Where to change what:
 //   - another file type of a side (a new raw format): its mask, Maske_JPG
@@ -69,9 +82,9 @@
 //     never be listed or deleted: Partnerformate_JPG or Partnerformate_RAW
 //     beside them;
 //   - a third kind of file with a directory of its own: a value of Seite
-//     (Seite.h) and its row in the table of Art_Von (Dateiseite.cpp): mask,
-//     digit filter, the controls that show it. Pairing stays between the
-//     cleaned side and Andere(side);
+//     (Seite.h) and its row in the table of Merkmale_Von (Dateiseite.cpp):
+//     mask, digit filter, the controls that show it. Pairing stays between
+//     the cleaned side and Andere(side);
 //   - what happens to a file that goes: Systemdienste (Systemdienste.h),
 //     whose Entfernen gets the checked directory handle and the file's name,
 //     with Vorbereiten and Abschliessen around a pass for a remover that
@@ -151,14 +164,16 @@ public:
     // The side that is cleaned.
     Seite Loeschseite() const { return Modus_RAW ? Seite::RAW : Seite::JPG; }
 
-    // Appends the full paths of the matching files of `Verzeichnis`, as a
-    // side lists them, and tells which directory was read.
-    DirectoryIdentity Dateien_Suchen(StringList& Ziel, std::string_view Verzeichnis, std::string_view Maske,
-                                     bool Filter);
+    // The steps of the road above, each as the handlers run it.
+    // Lists the side's directory for its masks (the digit filter where it
+    // applies) and shows its count.
+    void Dateien_Suchen(Seite seite);
     void Basisnamen_JPG();
     void Basisnamen_RAW();
     void Vergleichen();
-    void Loeschliste_Bilden();
+    // The delete list from the candidates there are (see above); false when
+    // it found the directory or a listed file replaced and disarmed.
+    bool Loeschliste_Bilden();
     void Neu_Einlesen(Seite seite);
 
     // The deletion pass behind Button_Loesch. The window refills a shown
@@ -189,10 +204,9 @@ public:
 
 private:
     Dateiseite& Seite_Von(Seite seite) { return seite == Seite::RAW ? raw_ : jpg_; }
-    void Seite_Lesen(Dateiseite& seite);
+    void Seite_Lesen(Seite seite);
     void Nichts_Zu_Loeschen_Zeigen();
     void Loeschliste_Verwerfen(std::string_view hinweis);
-    bool Loeschliste_Fortschreiben();
     void Entschaerfen(const Dateiseite& seite);
     void Zahlhinweis_Setzen();
     // The names of `seite` at the entries `fehlend`; none when not given.

@@ -66,10 +66,10 @@ TEST(Partnerformate, NoMaskListsThem)
 {
     const MaskList jpg(Maske_JPG), raw(Maske_RAW);
     for (const Seite seite : {Seite::JPG, Seite::RAW})
-        for (const Partnerformat& format : Art_Von(seite).partnerformate) {
+        for (const Partnerformat& format : Merkmale_Von(seite).partnerformate) {
             const std::string name = "IMG_1." + std::string(format.endung);
             EXPECT_FALSE(jpg.Matches(name) || raw.Matches(name)) << name;
-            EXPECT_TRUE(MaskList(Partnermaske(Art_Von(seite).partnerformate)).Matches(name)) << name;
+            EXPECT_TRUE(MaskList(Partnermaske(Merkmale_Von(seite).partnerformate)).Matches(name)) << name;
             EXPECT_FALSE(format.wofuer.empty()) << name;
         }
 }

@@ -18,11 +18,14 @@ namespace {
 
 class DateienSuchen : public Paar {
 protected:
-    std::vector<std::string> Suchen(const std::string& verzeichnis, std::string_view maske, bool filter)
+    // The full paths of what a side's listing keeps, as the side puts them
+    // together.
+    static std::vector<std::string> Suchen(const std::string& verzeichnis, std::string_view maske, bool filter)
     {
-        StringList ziel;
-        zustand->Dateien_Suchen(ziel, verzeichnis, maske, filter);
-        return ziel.ToVector();
+        StringList namen;
+        Namen_Suchen(verzeichnis, maske, filter, namen);
+        const std::string praefix = Praefix_Von(verzeichnis);
+        return Pfadliste(praefix, namen).ToVector();
     }
 
     // The names of a directory in the order the system returns them.
@@ -101,9 +104,9 @@ TEST_F(DateienSuchen, AppendsToTheTarget)
     sandbox.Anlegen({Datei("RAW/a.CR3"), Datei("JPG/b_1.jpg")});
     StringList ziel;
     ziel.Add("vorher");
-    zustand->Dateien_Suchen(ziel, Raw(), Maske_RAW, false);
-    zustand->Dateien_Suchen(ziel, Jpg(), Maske_JPG, true);
-    EXPECT_THAT(ziel.ToVector(), ElementsAre("vorher", R("a.CR3"), J("b_1.jpg")));
+    Namen_Suchen(Raw(), Maske_RAW, false, ziel);
+    Namen_Suchen(Jpg(), Maske_JPG, true, ziel);
+    EXPECT_THAT(ziel.ToVector(), ElementsAre("vorher", "a.CR3", "b_1.jpg"));
 }
 
 // Permission cases run as an ordinary user: root reads any directory.
@@ -116,9 +119,7 @@ TEST_F(DateienSuchen, NothingFromUnreadableOrUnsearchableDirectories)
     sandbox.Rechte("nurlesen", 0444);
     auto anzahl = [this](const std::string& verzeichnis) {
         return Als_Benutzer([&] {
-            StringList ziel;
-            zustand->Dateien_Suchen(ziel, verzeichnis, Maske_RAW, false);
-            return static_cast<int>(ziel.Count());
+            return static_cast<int>(Suchen(verzeichnis, Maske_RAW, false).size());
         });
     };
     EXPECT_EQ(anzahl(Raw()), 2) << "the unprivileged child must see an ordinary directory";
