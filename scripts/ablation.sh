@@ -12,7 +12,7 @@
 # VARIANT is one of
 #   kept                   the engine of this tree as it is
 #   plain                  every piece left out (RJL_WITHOUT=all)
-#   without=piece[,piece]  the named pieces left out (engine/Tuning.h)
+#   without=piece[,piece]  the named pieces left out (machinery/Tuning.h)
 #   rev=GITREV             an earlier commit, for figures from before a change
 #
 # The first variant is the reference the others must decide exactly as;
