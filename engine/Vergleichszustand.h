@@ -125,7 +125,10 @@ enum class Abfrageergebnis {
 
 // The comparison state and every operation on it. One instance lives as long
 // as the main window; all calls come from the window's one thread, possibly
-// nested inside a message box that the engine itself is showing.
+// nested inside a message box that the engine itself is showing. The one
+// other thread is the delete list's worker (Kennungsnahme::Nebenher), which
+// writes nothing but its own result and is waited for before anything is
+// compared or removed.
 class Vergleichszustand {
     // Declared first: the names below refer to them.
     Dateiseite jpg_{Seite::JPG};
