@@ -4,6 +4,8 @@
 #include "MaskList.h"
 #include "NameKey.h"
 
+#include <ctime>
+
 namespace {
 
 // A period that is not the first character, with a digit right before it.
@@ -88,6 +90,7 @@ void Dateiseite::Auflisten(bool ziffernfilter)
                                                 Partnermaske(Merkmale_Von(Seite::RAW).partnerformate)};
     auflistung_.verzeichnis = verzeichnis_.pfad;
     auflistung_.ziffernfilter = Filter_Wirkt(ziffernfilter);
+    clock_gettime(CLOCK_REALTIME, &verzeichnis_.gelesen_ab);
     verzeichnis_.kennung =
         Namen_Suchen(verzeichnis_.pfad, merkmale.maske, auflistung_.ziffernfilter, dateien_, &nur_partner_,
                      partnermasken[static_cast<std::size_t>(seite_)], &auflistung_.gesehen);

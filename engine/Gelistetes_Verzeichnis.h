@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "ListDirectory.h"
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ struct Gelistetes_Verzeichnis {
     std::string pfad;
     std::string praefix = "/";
     DirectoryIdentity kennung;
+    // When the listing that gave `kennung` began, by the real-time clock:
+    // a file whose change time is later was changed after it.
+    timespec gelesen_ab{};
 
     void Pfad_Setzen(std::string_view verzeichnis);
 

@@ -35,22 +35,21 @@ bool Eigene_Aenderungszeiten(int verzeichnis)
 // keeps an invalid identity and is never removed. Stopped early, the rest
 // stay invalid too.
 //
-// With `seit` set, the list was made at that moment and the identities are
-// taken later, on a worker: a file whose change time is after it was
-// changed after the list was made (restored with cp -p, another file
-// renamed onto a listed name) and is not the listed one. The kernel's file
+// The identities are taken after the directory was read, on a worker even
+// after the button is armed: a file whose change time is after the moment
+// the listing began was changed since (restored with cp -p, another file
+// renamed onto a listed name) and is not the one listed. The kernel's file
 // times come from a clock that lags up to one tick behind, so a change
-// within that tick after `seit` cannot be told by its time; one before it
-// is never taken for a change after it. Where the kernel does not stamp the
-// times itself, nothing can be told by them, as before the worker.
-void Kennungen_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& namen, std::size_t von, std::size_t bis, std::vector<FileIdentity>& ziel, const timespec* seit = nullptr,
-                      std::stop_token halt = {})
+// within that tick after the listing began cannot be told by its time; one
+// before it is never taken for a change after it. Where the kernel does not
+// stamp the times itself, nothing can be told by them.
+void Kennungen_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& namen, std::size_t von,
+                      std::size_t bis, std::vector<FileIdentity>& ziel, std::stop_token halt = {})
 {
     const FileDescriptor verzeichnis = gelistet.Pruefend_Oeffnen();
     if (verzeichnis.Get() < 0)
         return;
-    if (seit != nullptr && !Eigene_Aenderungszeiten(verzeichnis.Get()))
-        seit = nullptr;
+    const timespec* seit = Eigene_Aenderungszeiten(verzeichnis.Get()) ? &gelistet.gelesen_ab : nullptr;
     std::string name;
     for (std::size_t i = von; i < bis; ++i) {
         if ((i - von) % 1024 == 0 && halt.stop_requested())
@@ -67,7 +66,8 @@ void Kennungen_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& 
 // On the worker: a long list in two halves, the second on a thread of its
 // own, so that the identities are complete about when the evaluation
 // without them would be, on a machine with a second processor.
-void Nebenher_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& namen, std::vector<FileIdentity>& ziel, const timespec& seit, std::stop_token halt)
+void Nebenher_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& namen, std::vector<FileIdentity>& ziel,
+                     std::stop_token halt)
 {
     constexpr std::size_t Teilen_Ab = 4096;
     const std::size_t zahl = namen.Count();
@@ -76,13 +76,13 @@ void Nebenher_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& n
     if (tuning::kIdentityHalves && zahl >= Teilen_Ab && std::thread::hardware_concurrency() > 1) {
         try {
             zweite = std::jthread(
-                [&, halt] { Kennungen_Nehmen(gelistet, namen, zahl / 2, zahl, ziel, &seit, halt); });
+                [&, halt] { Kennungen_Nehmen(gelistet, namen, zahl / 2, zahl, ziel, halt); });
             mitte = zahl / 2;
         } catch (const std::system_error&) {
             // One thread is enough for it.
         }
     }
-    Kennungen_Nehmen(gelistet, namen, 0, mitte, ziel, &seit, halt);
+    Kennungen_Nehmen(gelistet, namen, 0, mitte, ziel, halt);
 }
 
 } // namespace
@@ -131,11 +131,9 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
     // A file that cannot be examined gets no identity and is never removed.
     dateien_.clear();
     if (!namen_.Empty() && nahme_ == Kennungsnahme::Nebenher && !threads_verweigert) {
-        timespec jetzt{};
-        clock_gettime(CLOCK_REALTIME, &jetzt);
         ergebnis_.assign(namen_.Count(), FileIdentity{});
         try {
-            arbeiter_ = std::jthread([this, jetzt](std::stop_token halt) {
+            arbeiter_ = std::jthread([this](std::stop_token halt) {
                 std::function<void(std::stop_token)> warten;
                 {
                     const std::lock_guard sperre(vor_den_kennungen_sperre);
@@ -143,7 +141,7 @@ void Loeschauftrag::Bilden(const Dateiseite& seite, const std::vector<std::uint3
                 }
                 if (warten)
                     warten(halt);
-                Nebenher_Nehmen(verzeichnis_, namen_, ergebnis_, jetzt, halt);
+                Nebenher_Nehmen(verzeichnis_, namen_, ergebnis_, halt);
             });
             return;
         } catch (const std::system_error&) {
@@ -179,8 +177,7 @@ void Loeschauftrag::Kennungen_Anhalten()
 void Loeschauftrag::Verwerfen()
 {
     Kennungen_Anhalten();
-    verzeichnis_.Pfad_Setzen({});
-    verzeichnis_.kennung = {};
+    verzeichnis_ = Gelistetes_Verzeichnis{};
     namen_.Clear();
     zahl_ = 0;
     dateien_.clear();

@@ -174,6 +174,35 @@ INSTANTIATE_TEST_SUITE_P(Nebenher, Spaeter,
                                            Nachherfall{"AnotherCard", Nachher::Karte_Getauscht}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The list can be made long after its side was read: the RAW directory
+// chosen first, or a mode switch, builds it from the listing there is. A
+// picture renamed onto a listed name in between is not what that listing
+// saw, whether the identities are taken at once or on the worker.
+class Vor_Der_Liste : public Paar, public ::testing::WithParamInterface<Kennungsnahme> {};
+
+TEST_P(Vor_Der_Liste, APictureRenamedOntoAListedNameBeforeTheListIsMadeStays)
+{
+    Mit_Kennungsnahme(GetParam());
+    Paare_Anlegen(sandbox, 5, 1, 0, {.erste = 1});
+    if (!Zeiten_Vom_Kernel(Raw()))
+        GTEST_SKIP() << "the sandbox's file system keeps no change times of the kernel's own";
+    zustand->Verzeichnis_Gewaehlt(Seite::RAW, Raw());
+    ASSERT_EQ(zustand->Zahl_Loesch, 0) << "no JPG directory yet";
+    Naechsten_Uhrtakt_Abwarten();
+    ASSERT_EQ(std::rename(R("IMG_1.CR3").c_str(), R("IMG_6.CR3").c_str()), 0);
+
+    zustand->Verzeichnis_Gewaehlt(Seite::JPG, Jpg());
+    ASSERT_EQ(Loeschliste(), std::vector<std::string>{R("IMG_6.CR3")});
+    zustand->Loeschen();
+    EXPECT_EQ(fenster.meldungen.at(0), (Meldung{"Ergebnis", "0 Dateien gelöscht, 1 Fehler"}));
+    EXPECT_EQ(ReadFile(R("IMG_6.CR3")), "RAW/IMG_1.CR3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Nahme, Vor_Der_Liste, ::testing::Values(Kennungsnahme::Sofort, Kennungsnahme::Nebenher),
+                         [](const auto& info) {
+                             return std::string(info.param == Kennungsnahme::Sofort ? "Sofort" : "Nebenher");
+                         });
+
 // A newer list throws away what the worker of the older one had not
 // finished, and closing the window does not wait for a worker held up: both
 // stop it. The newer list's own identities are the ones that delete.

@@ -256,6 +256,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "RAW/IMG_1001.CR3", "5"}),
     [](const auto& info) { return std::string(info.param.titel); });
 
+// The RAW directory chosen first is read then; the list is made from that
+// reading only when the JPG directory follows. A picture renamed onto a
+// name in between is not what the reading saw: it stays, although the
+// identities are taken after it came.
+TEST_F(Austausch, APictureRenamedOntoANameBeforeTheListIsMadeStays)
+{
+    Paare_Anlegen(sandbox, 5, 1);
+    Verzeichnis_Waehlen("Button_RAW", raw);
+    ASSERT_EQ(Text("Label_RAWZahl"), "6");
+    Naechsten_Uhrtakt_Abwarten();
+    ASSERT_EQ(std::rename(sandbox.Pfad("RAW/IMG_1001.CR3").c_str(), sandbox.Pfad("RAW/IMG_1006.CR3").c_str()), 0);
+    Verzeichnis_Waehlen("Button_JPG", jpg);
+    ASSERT_EQ(Text("Button_Loesch"), "1 RAW-Datei löschen");
+    const Sandbox::Bestand vorher = sandbox.Bestand_Aufnehmen();
+
+    Loeschen_Ohne_Zweite_Meldung("0 Dateien gelöscht, 1 Fehler");
+    EXPECT_EQ(ReadFile(sandbox.Pfad("RAW/IMG_1006.CR3")), "RAW/IMG_1001.CR3");
+    EXPECT_TRUE(Nichts_Veraendert(sandbox, vorher));
+}
+
 // A picture restored from a backup under the listed name between listing and
 // pressing the button: the old size, the old modification time to the
 // nanosecond, and the listed file's inode number where cp -p writes into it
