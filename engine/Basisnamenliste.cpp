@@ -31,18 +31,19 @@ bool Caseless(std::string_view name, std::string& form)
 
 bool Basisname(std::string_view pfad, std::string_view& basisname)
 {
-    const std::size_t slash = pfad.rfind('/');
-    const std::string_view datei = slash == std::string_view::npos ? pfad : pfad.substr(slash + 1);
-    const std::size_t punkt = datei.find('.');
-    if (punkt == std::string_view::npos)
+    const void* slash = memrchr(pfad.data(), '/', pfad.size());
+    const char* datei = slash == nullptr ? pfad.data() : static_cast<const char*>(slash) + 1;
+    const void* punkt = std::memchr(datei, '.', static_cast<std::size_t>(pfad.data() + pfad.size() - datei));
+    if (punkt == nullptr)
         return false;
-    basisname = datei.substr(0, punkt);
+    basisname = std::string_view(datei, static_cast<std::size_t>(static_cast<const char*>(punkt) - datei));
     return true;
 }
 
 void Basisnamenliste::Clear()
 {
-    namen_.Clear();
+    quelle_ = nullptr;
+    anfang_.clear();
     hash_.clear();
     tafel_ = PositionTable();
     unicode_namen_.Clear();
@@ -60,10 +61,8 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
 {
     Clear();
     key_maker_ = schluessel;
+    quelle_ = &pfade;
     tafel_ = PositionTable(pfade.Count());
-    // Names are parts of the paths, so this is room enough, and room that is
-    // never written costs no memory.
-    namen_.Reserve(pfade.Count(), pfade.TextBytes());
     if (eintrag_von_datei != nullptr)
         eintrag_von_datei->assign(pfade.Count(), Kein_Eintrag);
 
@@ -75,16 +74,34 @@ void Basisnamenliste::Aufbauen(const StringList& pfade, const NameKeyMaker& schl
         if (!Basisname(pfade[i], name))
             continue;
         const std::uint64_t hash = hash_[i];
-        const auto neu = static_cast<std::uint32_t>(namen_.Count());
-        const std::uint32_t e = tafel_.FindOrAdd(hash, neu, [&](std::uint32_t p) { return Gleich(namen_[p], name); });
+        const auto neu = static_cast<std::uint32_t>(anfang_.size());
+        const std::uint32_t e = tafel_.FindOrAdd(hash, neu, [&](std::uint32_t p) { return Gleich(Name(p), name); });
         if (e == neu) {
-            namen_.Add(name);
+            anfang_.push_back(static_cast<std::uint64_t>(name.data() - pfade.Text()));
             hash_[e] = hash;
         }
         if (eintrag_von_datei != nullptr)
             (*eintrag_von_datei)[i] = e;
     }
-    hash_.resize(namen_.Count());
+    hash_.truncate(anfang_.size());
+}
+
+void Basisnamenliste::Liste_Behalten(StringList& liste)
+{
+    if (quelle_ != &liste)
+        return;
+    std::swap(behalten_, liste);
+    quelle_ = &behalten_;
+}
+
+// A name ends at the first period after its beginning, which lies in the
+// same path.
+std::string_view Basisnamenliste::Name(std::uint32_t eintrag) const
+{
+    const char* anfang = quelle_->Text() + anfang_[eintrag];
+    const std::size_t rest = quelle_->TextBytes() - anfang_[eintrag];
+    const auto* punkt = static_cast<const char*>(std::memchr(anfang, '.', rest));
+    return std::string_view(anfang, static_cast<std::size_t>(punkt - anfang));
 }
 
 void Basisnamenliste::Streuwerte_Bilden(const StringList& pfade)
@@ -129,7 +146,7 @@ std::uint32_t Basisnamenliste::Finden(std::string_view name) const
 {
     std::string key;
     const std::string_view k = key_maker_.Key(name, key);
-    return tafel_.Find(HashBytes(k), [&](std::uint32_t p) { return Gleich(namen_[p], name); });
+    return tafel_.Find(HashBytes(k), [&](std::uint32_t p) { return Gleich(Name(p), name); });
 }
 
 bool Basisnamenliste::Unicode_Partner(std::string_view name) const
@@ -138,7 +155,7 @@ bool Basisnamenliste::Unicode_Partner(std::string_view name) const
         unicode_tafel_ = PositionTable(Count());
         std::string gross;
         for (std::size_t e = 0; e < Count(); ++e) {
-            UnicodeUpperCase(namen_[e], gross);
+            UnicodeUpperCase(Name(e), gross);
             unicode_namen_.Add(gross);
             unicode_tafel_.FindOrAdd(HashBytes(gross), static_cast<std::uint32_t>(e),
                                      [&](std::uint32_t p) { return unicode_namen_[p] == gross; });
@@ -184,7 +201,7 @@ void Basisnamenliste::Faltung_Aufbauen(Faltung bis) const
     StringList formen;
     std::string form;
     for (std::size_t e = 0; e < Count(); ++e) {
-        const std::string_view name = namen_[e];
+        const std::string_view name = Name(e);
         if ((bis == Faltung::Alle || !Ist_Ascii(name)) && Caseless(name, form))
             formen.Add(form);
     }
@@ -221,23 +238,23 @@ void Basisnamenliste::Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eint
                                                 const Basisnamenliste& partner) const
 {
     if (!eintraege.empty() && Unicode_Regel_Noetig())
-        std::erase_if(eintraege, [&](std::uint32_t e) { return partner.Unicode_Partner(namen_[e]); });
+        std::erase_if(eintraege, [&](std::uint32_t e) { return partner.Unicode_Partner(Name(e)); });
     if (!eintraege.empty())
-        std::erase_if(eintraege, [&](std::uint32_t e) { return partner.Gleich_Geschrieben(namen_[e]); });
+        std::erase_if(eintraege, [&](std::uint32_t e) { return partner.Gleich_Geschrieben(Name(e)); });
 }
 
 std::vector<std::uint32_t> Basisnamenliste::Fehlende(const Basisnamenliste& partner, const Basisnamenliste* auch) const
 {
     std::vector<std::uint32_t> fehlend;
     for (std::size_t e = 0; e < Count(); ++e) {
-        const auto gleich = [&](std::uint32_t p) { return Gleich(namen_[e], partner.namen_[p]); };
+        const auto gleich = [&](std::uint32_t p) { return Gleich(Name(e), partner.Name(p)); };
         if (partner.tafel_.Find(hash_[e], gleich) == PositionTable::npos)
             fehlend.push_back(static_cast<std::uint32_t>(e));
     }
     Weitere_Partner_Entfernen(fehlend, partner);
     if (auch != nullptr && !fehlend.empty()) {
         std::erase_if(fehlend, [&](std::uint32_t e) {
-            const auto gleich = [&](std::uint32_t p) { return Gleich(namen_[e], auch->namen_[p]); };
+            const auto gleich = [&](std::uint32_t p) { return Gleich(Name(e), auch->Name(p)); };
             return auch->tafel_.Find(hash_[e], gleich) != PositionTable::npos;
         });
         Weitere_Partner_Entfernen(fehlend, *auch);
@@ -253,17 +270,18 @@ std::string_view Basisnamenliste::operator[](std::size_t index) const
         std::iota(ordnung_.begin(), ordnung_.end(), 0u);
         Ordnen(ordnung_);
     }
-    return namen_[ordnung_[index]];
+    return Name(ordnung_[index]);
 }
 
 void Basisnamenliste::Ordnen(std::vector<std::uint32_t>& eintraege) const
 {
     // Where the locale collates by bytes, the key is the upper-cased name
     // and key order is strcoll's order.
+    const NameOfEntry name = [this](std::uint32_t e) { return Name(e); };
     if (key_maker_.IdentityCollation()) {
-        SortByKeys(key_maker_, namen_, eintraege);
+        SortByKeys(key_maker_, name, eintraege);
     } else if (tuning::kInsertionOrderCheck) {
-        SortByKeys(key_maker_, namen_, eintraege);
+        SortByKeys(key_maker_, name, eintraege);
         Nach_Strcoll_Ordnen(eintraege);
     } else {
         std::stable_sort(eintraege.begin(), eintraege.end(),
@@ -279,8 +297,8 @@ void Basisnamenliste::Ordnen(std::vector<std::uint32_t>& eintraege) const
 // comparison costs little beside strcoll and keeps no copies.
 bool Basisnamenliste::Vor(std::uint32_t a, std::uint32_t b) const
 {
-    key_maker_.UpperCase(namen_[a], puffer_a_);
-    key_maker_.UpperCase(namen_[b], puffer_b_);
+    key_maker_.UpperCase(Name(a), puffer_a_);
+    key_maker_.UpperCase(Name(b), puffer_b_);
     return std::strcoll(puffer_a_.c_str(), puffer_b_.c_str()) < 0;
 }
 
@@ -292,10 +310,10 @@ void Basisnamenliste::Nach_Strcoll_Ordnen(std::vector<std::uint32_t>& eintraege)
     // up before the next is the one that stood there.
     std::string vorher, jetzt;
     if (!eintraege.empty())
-        key_maker_.UpperCase(namen_[eintraege[0]], vorher);
+        key_maker_.UpperCase(Name(eintraege[0]), vorher);
     std::size_t zuege = 0;
     for (std::size_t i = 1; i < eintraege.size() && zuege <= 4 * eintraege.size(); ++i) {
-        key_maker_.UpperCase(namen_[eintraege[i]], jetzt);
+        key_maker_.UpperCase(Name(eintraege[i]), jetzt);
         if (std::strcoll(jetzt.c_str(), vorher.c_str()) >= 0) {
             vorher.swap(jetzt);
             continue;

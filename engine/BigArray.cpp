@@ -9,10 +9,12 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// From this size on a buffer is mapped on its own: rounding it up to whole
-// huge pages wastes at most a quarter of it, and less as it grows. Without
-// huge pages every buffer comes from the heap.
-constexpr std::size_t kBigFrom = tuning::kHugePages ? 4 * kHugePage : static_cast<std::size_t>(-1);
+// From this size on a buffer is mapped on its own, and the mapping is at
+// least one huge page: the first touch of it faults in 2 MiB at once where
+// the heap would fault 4 KiB at a time, and its growth copies nothing. Below
+// it the heap's blocks are cheaper. Without huge pages every buffer comes
+// from the heap.
+constexpr std::size_t kBigFrom = tuning::kHugePages ? std::size_t{256} << 10 : static_cast<std::size_t>(-1);
 
 std::size_t Rounded(std::size_t bytes)
 {
@@ -48,41 +50,52 @@ void* AlignedRange(std::size_t size)
 
 } // namespace
 
-void* Allocate(std::size_t bytes)
+bool Fresh(std::size_t usable)
 {
-    if (bytes < kBigFrom)
-        return ::operator new(bytes);
-    return AlignedRange(Rounded(bytes));
+    return usable >= kBigFrom;
 }
 
-void* Grow(void* p, std::size_t old_bytes, std::size_t new_bytes, std::size_t keep)
+void* Allocate(std::size_t bytes, std::size_t& usable)
 {
-    if (old_bytes >= kBigFrom && new_bytes >= kBigFrom) {
-        const std::size_t old_size = Rounded(old_bytes);
+    if (bytes < kBigFrom) {
+        usable = bytes;
+        return ::operator new(bytes);
+    }
+    usable = Rounded(bytes);
+    return AlignedRange(usable);
+}
+
+void* Grow(void* p, std::size_t old_usable, std::size_t new_bytes, std::size_t keep, std::size_t& usable)
+{
+    if (old_usable >= kBigFrom && new_bytes >= kBigFrom) {
         const std::size_t new_size = Rounded(new_bytes);
-        if (new_size == old_size)
+        if (new_size <= old_usable) {
+            usable = old_usable;
             return p;
+        }
         // The pages move onto a range reserved on a huge-page boundary, so
         // that huge pages stay whole.
         void* target = AlignedRange(new_size);
-        void* moved = mremap(p, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, target);
-        if (moved != MAP_FAILED)
+        void* moved = mremap(p, old_usable, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (moved != MAP_FAILED) {
+            usable = new_size;
             return moved;
+        }
         munmap(target, new_size);
     }
-    void* q = Allocate(new_bytes);
+    void* q = Allocate(new_bytes, usable);
     std::memcpy(q, p, keep);
-    Release(p, old_bytes);
+    Release(p, old_usable);
     return q;
 }
 
-void Release(void* p, std::size_t bytes) noexcept
+void Release(void* p, std::size_t usable) noexcept
 {
-    if (bytes < kBigFrom) {
+    if (usable < kBigFrom) {
         ::operator delete(p);
         return;
     }
-    munmap(p, Rounded(bytes));
+    munmap(p, usable);
 }
 
 } // namespace big_buffer

@@ -86,6 +86,9 @@ void Dateiseite::Verzeichnis_Setzen(std::string_view verzeichnis)
 
 void Dateiseite::Auflisten(bool ziffernfilter)
 {
+    // The names are read where they lie, in the listing they were built from.
+    namen_.Liste_Behalten(dateien_);
+    namen_nur_partner_.Liste_Behalten(nur_partner_);
     dateien_.Clear();
     nur_partner_.Clear();
     const Seitenart& art = Art_Von(art_);

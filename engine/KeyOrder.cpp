@@ -1,10 +1,12 @@
 #include "KeyOrder.h"
 
+#include "StringList.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-void SortByKeys(const NameKeyMaker& maker, const StringList& names, std::vector<std::uint32_t>& entries)
+void SortByKeys(const NameKeyMaker& maker, const NameOfEntry& name, std::vector<std::uint32_t>& entries)
 {
     if (entries.size() < 2)
         return;
@@ -12,7 +14,7 @@ void SortByKeys(const NameKeyMaker& maker, const StringList& names, std::vector<
     keys.Reserve(entries.size(), 0);
     std::string key;
     for (const std::uint32_t e : entries)
-        keys.Add(maker.Key(names[e], key));
+        keys.Add(maker.Key(name(e), key));
     struct KeyRecord {
         std::string_view key;
         std::uint32_t entry;

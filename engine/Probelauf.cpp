@@ -99,6 +99,7 @@ Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite lo
         ergebnis.meldung = fenster.fehler;
         return ergebnis;
     }
-    ergebnis.pfade = zustand.Loeschliste.ToVector();
+    ergebnis.praefix = zustand.Loeschliste.Praefix();
+    ergebnis.namen.AddStrings(zustand.Loeschliste.Namen());
     return ergebnis;
 }

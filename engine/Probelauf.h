@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Pfadliste.h"
 #include "Seite.h"
+#include "StringList.h"
 
 #include <cstdint>
 #include <string>
@@ -12,16 +14,21 @@
 // remove, for scripts. The same engine decides, with every rule the window
 // has (masks, pairing, the plausibility guard, the digit filter), on the
 // directories as the window's chooser hands them over: absolute, every
-// symbolic link resolved; the paths in `pfade` are such paths too.
+// symbolic link resolved; the paths in Pfade() are such paths too.
 struct Probelaufergebnis {
     enum class Ausgang {
-        Liste,               // `pfade` is what would go, possibly nothing
+        Liste,               // Pfade() is what would go, possibly nothing
         Abgelehnt,           // the guard refused; `meldung` is its text
         Verzeichnis_Fehlt,   // `meldung` names the directory and the reason
     };
     Ausgang ausgang = Ausgang::Liste;
-    std::vector<std::string> pfade;
+    // What would go, as the delete list keeps it: the names of the files in
+    // one directory, whose paths are put together only as they are printed.
+    std::string praefix = "/";
+    StringList namen;
     std::string meldung;
+
+    Pfadliste Pfade() const { return Pfadliste(praefix, namen); }
 };
 
 Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter,
