@@ -73,11 +73,15 @@ private:
     // Whether two names compare equal, computing their keys only when
     // neither their bytes nor their upper-cased forms settle it.
     bool Gleich(std::string_view a, std::string_view b) const;
+    // Whether entry e's name compares equal to one of `partner`'s.
+    bool Gleicher_Schluessel(std::uint32_t e, const Basisnamenliste& partner) const;
     bool Unicode_Partner(std::string_view name) const;
     // Whether the Unicode upper-case rule can pair a name that equal keys
     // did not.
     bool Unicode_Regel_Noetig() const;
     bool Gleich_Geschrieben(std::string_view name) const;
+    // For each entry of `von`, whether Gleich_Geschrieben holds for its name.
+    std::vector<char> Gleich_Geschrieben(const Basisnamenliste& von, const std::vector<std::uint32_t>& eintraege) const;
     void Faltung_Aufbauen(Faltung bis) const;
     void Weitere_Partner_Entfernen(std::vector<std::uint32_t>& eintraege, const Basisnamenliste& partner) const;
     void Ordnen(std::vector<std::uint32_t>& eintraege) const;
@@ -94,7 +98,6 @@ private:
     BigArray<std::uint64_t> anfang_;
     BigArray<std::uint64_t> hash_;   // of each name's key, by entry
     PositionTable tafel_;
-    mutable std::string puffer_a_, puffer_b_;
     // The names upper-cased as C.UTF-8 does, by entry, and their table:
     // made on first need, only when the locale can upper-case differently.
     mutable StringList unicode_namen_;

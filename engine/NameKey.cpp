@@ -131,12 +131,13 @@ std::string_view NameKeyMaker::Key(std::string_view name, std::string& out) cons
         UpperCase(name, out);
         return out;
     }
-    UpperCase(name, upper_);
-    out.resize(std::max<std::size_t>(out.capacity(), upper_.size() * 4 + 16));
-    std::size_t n = std::strxfrm(out.data(), upper_.c_str(), out.size());
+    thread_local std::string upper;
+    UpperCase(name, upper);
+    out.resize(std::max<std::size_t>(out.capacity(), upper.size() * 4 + 16));
+    std::size_t n = std::strxfrm(out.data(), upper.c_str(), out.size());
     if (n >= out.size()) {
         out.resize(n + 1);
-        n = std::strxfrm(out.data(), upper_.c_str(), out.size());
+        n = std::strxfrm(out.data(), upper.c_str(), out.size());
     }
     out.resize(n);
     return out;

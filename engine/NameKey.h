@@ -13,6 +13,7 @@
 // so an order that must be strcoll's is settled with strcoll.
 //
 // Captures the locale when constructed; make a new one after setlocale.
+// One maker may be used by several threads at once.
 class NameKeyMaker {
 public:
     NameKeyMaker();
@@ -41,7 +42,6 @@ private:
     std::array<char, 128> ascii_upper_{};
     bool identity_collation_ = false;
     bool upper_case_may_differ_ = true;
-    mutable std::string upper_;
 };
 
 // The name upper-cased character by character as C.UTF-8 does it, whatever

@@ -34,5 +34,10 @@ inline constexpr bool kUnicodeUpperSkip = !RJL_WITHOUT_UNICODE_UPPER_SKIP;
 // already pair: it is folded by hand, and only when some partner folds to
 // ASCII.
 inline constexpr bool kCaselessAsciiSkip = !RJL_WITHOUT_CASELESS_ASCII_SKIP;
+// The work of a large side spread over the processors: the keys of its
+// names (under a collating locale a key costs more than reading the name's
+// directory entry), its lookups in the other side, the caseless forms, and
+// the keys, the sort and the strcoll check of the names without a partner.
+inline constexpr bool kThreads = !RJL_WITHOUT_THREADS;
 
 } // namespace tuning

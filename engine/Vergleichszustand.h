@@ -12,7 +12,7 @@
 //        |               key (upper case, then collation); each path knows its
 //        |               entry. Names are compared, never sorted, here. Under
 //        |               a collating locale the keys of a large side are made
-//        |               on two processors: they are most of the work.
+//        |               on several processors: they are most of the work.
 //        v
 //   Vergleichen          the count hint; the cleaned side's names without a
 //        |               partner become Kandidaten, sorted (only they are
