@@ -336,15 +336,19 @@ bool Basisnamenliste::Gleicher_Schluessel(std::uint32_t e, const Basisnamenliste
 std::vector<std::uint32_t> Basisnamenliste::Fehlende(const Basisnamenliste& partner, const Basisnamenliste* auch) const
 {
     constexpr std::size_t Mindestens = 16384;
-    std::vector<std::vector<std::uint32_t>> teile(ParallelPieces(tuning::kThreads, Count(), Mindestens));
+    std::vector<BigArray<std::uint32_t>> teile(ParallelPieces(tuning::kThreads, Count(), Mindestens));
     ParallelFor(tuning::kThreads, Count(), Mindestens, [&](std::size_t teil, std::size_t anfang, std::size_t ende) {
         for (std::size_t e = anfang; e < ende; ++e)
             if (!Gleicher_Schluessel(static_cast<std::uint32_t>(e), partner))
                 teile[teil].push_back(static_cast<std::uint32_t>(e));
     });
-    std::vector<std::uint32_t> fehlend = std::move(teile[0]);
-    for (std::size_t k = 1; k < teile.size(); ++k)
-        fehlend.insert(fehlend.end(), teile[k].begin(), teile[k].end());
+    std::size_t zahl = 0;
+    for (const BigArray<std::uint32_t>& teil : teile)
+        zahl += teil.size();
+    std::vector<std::uint32_t> fehlend;
+    fehlend.reserve(zahl);
+    for (const BigArray<std::uint32_t>& teil : teile)
+        fehlend.insert(fehlend.end(), teil.begin(), teil.end());
     Weitere_Partner_Entfernen(fehlend, partner);
     if (auch != nullptr && !fehlend.empty()) {
         std::erase_if(fehlend, [&](std::uint32_t e) { return Gleicher_Schluessel(e, *auch); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,7 @@ public:
     // False when the locale upper-cases every name exactly as C.UTF-8 does
     // (de_DE.UTF-8, C.UTF-8 itself): then two names with equal Unicode
     // upper-case forms already compare equal under the locale.
-    bool UpperCaseMayDiffer() const { return upper_case_may_differ_; }
+    bool UpperCaseMayDiffer() const { return upper_case_may_differ_.get(); }
 
 private:
     // For each ASCII byte the one byte of its upper-case form, when that
@@ -41,7 +42,7 @@ private:
     // this spares them a decoding call per character.
     std::array<char, 128> ascii_upper_{};
     bool identity_collation_ = false;
-    bool upper_case_may_differ_ = true;
+    std::shared_future<bool> upper_case_may_differ_;
 };
 
 // The name upper-cased character by character as C.UTF-8 does it, whatever

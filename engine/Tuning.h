@@ -37,7 +37,9 @@ inline constexpr bool kCaselessAsciiSkip = !RJL_WITHOUT_CASELESS_ASCII_SKIP;
 // The work of a large side spread over the processors: the keys of its
 // names (under a collating locale a key costs more than reading the name's
 // directory entry), its lookups in the other side, the caseless forms, and
-// the keys, the sort and the strcoll check of the names without a partner.
+// the keys, the sort and the strcoll check of the names without a partner;
+// and the check of a locale's upper case against Unicode's, while the
+// directories are read.
 inline constexpr bool kThreads = !RJL_WITHOUT_THREADS;
 
 } // namespace tuning
