@@ -10,10 +10,10 @@
 
 // Memory for the buffers that grow with a directory (the names, their
 // offsets, the tables of names). From a few hundred kilobytes on, such a
-// buffer is a mapping of its own in huge pages: a hundred thousand names
-// otherwise touch some thousand fresh 4 KiB pages, and each first touch
-// costs more than reading dozens of directory entries, more still under
-// virtualisation. Small buffers come from the heap as usual.
+// buffer is a mapping of its own: growing it moves its pages instead of
+// copying them, so a list of a million paths never needs its old and its
+// new buffer at once, and memory fresh from the kernel is known to hold
+// zeros. Small buffers come from the heap as usual.
 namespace big_buffer {
 
 // At least `bytes`; `usable` receives how many there are, since a mapping
