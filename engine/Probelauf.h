@@ -2,12 +2,11 @@
 
 #include "Pfadliste.h"
 #include "Seite.h"
-#include "StringList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The evaluation the window runs once both directories are chosen, without
 // a window and without deleting anything: what the delete button would
@@ -22,13 +21,20 @@ struct Probelaufergebnis {
         Verzeichnis_Fehlt,   // `meldung` names the directory and the reason
     };
     Ausgang ausgang = Ausgang::Liste;
-    // What would go, as the delete list keeps it: the names of the files in
-    // one directory, whose paths are put together only as they are printed.
-    std::string praefix = "/";
-    StringList namen;
     std::string meldung;
 
-    Pfadliste Pfade() const { return Pfadliste(praefix, namen); }
+    // What would go, read in the evaluation's own delete list, which the
+    // result keeps: a million paths are put together only as they are
+    // printed, and nothing of them is copied.
+    Pfadliste Pfade() const;
+
+    struct Auswertung;
+    std::unique_ptr<Auswertung> auswertung;
+
+    Probelaufergebnis();
+    Probelaufergebnis(Probelaufergebnis&&) noexcept;
+    Probelaufergebnis& operator=(Probelaufergebnis&&) noexcept;
+    ~Probelaufergebnis();
 };
 
 Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter,
