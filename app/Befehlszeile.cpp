@@ -281,15 +281,21 @@ int Ohne_Fenster_Ausfuehren(const Aufruf& aufruf)
     }
     // A script that splits at line feeds would read one name as two: then
     // nothing at all is printed.
-    if (!aufruf.nul)
-        for (const std::string& pfad : ergebnis.pfade)
-            if (pfad.find('\n') != std::string::npos) {
-                std::fprintf(stderr, "%s: ein Pfad enthält ein Zeilenende; mit -0 ausgeben\n", Programmname.data());
-                return Status::Zeilenende_Im_Pfad;
-            }
+    const Pfadliste pfade = ergebnis.Pfade();
+    if (!aufruf.nul && !pfade.Empty()) {
+        bool zeilenende = pfade.Praefix().find('\n') != std::string::npos;
+        for (std::size_t i = 0; i < pfade.Count() && !zeilenende; ++i)
+            zeilenende = pfade.Namen()[i].find('\n') != std::string_view::npos;
+        if (zeilenende) {
+            std::fprintf(stderr, "%s: ein Pfad enthält ein Zeilenende; mit -0 ausgeben\n", Programmname.data());
+            return Status::Zeilenende_Im_Pfad;
+        }
+    }
     const char ende = aufruf.nul ? '\0' : '\n';
-    for (const std::string& pfad : ergebnis.pfade) {
-        std::fwrite(pfad.data(), 1, pfad.size(), stdout);
+    for (std::size_t i = 0; i < pfade.Count(); ++i) {
+        const std::string_view name = pfade.Namen()[i];
+        std::fwrite(pfade.Praefix().data(), 1, pfade.Praefix().size(), stdout);
+        std::fwrite(name.data(), 1, name.size(), stdout);
         std::fputc(ende, stdout);
     }
     return Ausgabe_Abschliessen();

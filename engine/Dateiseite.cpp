@@ -83,6 +83,9 @@ bool Dateiseite::Filter_Wirkt(bool ziffernfilter) const
 
 void Dateiseite::Auflisten(bool ziffernfilter)
 {
+    // The names are read where they lie, in the listing they were built from.
+    namen_.Liste_Behalten(dateien_);
+    namen_nur_partner_.Liste_Behalten(nur_partner_);
     dateien_.Clear();
     nur_partner_.Clear();
     const Seitenmerkmale& merkmale = Merkmale_Von(seite_);

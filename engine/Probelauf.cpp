@@ -66,6 +66,26 @@ std::string Wie_Gewaehlt(std::string_view verzeichnis, std::string& grund)
 
 } // namespace
 
+struct Probelaufergebnis::Auswertung {
+    explicit Auswertung(Systemdienste dienste) : zustand(fenster, std::move(dienste), Kennungsnahme::Keine) {}
+    Ohne_Fenster fenster;
+    Vergleichszustand zustand;
+};
+
+Probelaufergebnis::Probelaufergebnis() = default;
+Probelaufergebnis::Probelaufergebnis(Probelaufergebnis&&) noexcept = default;
+Probelaufergebnis& Probelaufergebnis::operator=(Probelaufergebnis&&) noexcept = default;
+Probelaufergebnis::~Probelaufergebnis() = default;
+
+Pfadliste Probelaufergebnis::Pfade() const
+{
+    static const std::string wurzel = "/";
+    static const StringList nichts;
+    if (auswertung == nullptr || ausgang != Ausgang::Liste)
+        return Pfadliste(wurzel, nichts);
+    return auswertung->zustand.Loeschliste;
+}
+
 Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite loeschseite, bool ziffernfilter,
                             std::int32_t schwelle_prozent)
 {
@@ -85,10 +105,11 @@ Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite lo
         }
     }
 
-    Ohne_Fenster fenster;
     Systemdienste nichts{[](int, const std::string&) { return false; }, [] {}};
     // Nothing is deleted here, so no file needs to be known as it is.
-    Vergleichszustand zustand(fenster, std::move(nichts), Kennungsnahme::Keine);
+    ergebnis.auswertung = std::make_unique<Probelaufergebnis::Auswertung>(std::move(nichts));
+    const Ohne_Fenster& fenster = ergebnis.auswertung->fenster;
+    Vergleichszustand& zustand = ergebnis.auswertung->zustand;
     zustand.Ziffernfilter = ziffernfilter;
     zustand.Modus_RAW = loeschseite == Seite::RAW;
     zustand.Schwelle_Prozent = schwelle_prozent;
@@ -97,8 +118,6 @@ Probelaufergebnis Probelauf(std::string_view jpg, std::string_view raw, Seite lo
     if (!fenster.fehler.empty()) {
         ergebnis.ausgang = Probelaufergebnis::Ausgang::Abgelehnt;
         ergebnis.meldung = fenster.fehler;
-        return ergebnis;
     }
-    ergebnis.pfade = zustand.Loeschliste.ToVector();
     return ergebnis;
 }

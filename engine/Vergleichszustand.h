@@ -13,7 +13,9 @@
 //        v
 //   Basisnamen_JPG/RAW   one entry per base name in a hash table by comparison
 //        |               key (upper case, then collation); each file knows its
-//        |               entry. Names are compared, never sorted, here.
+//        |               entry. Names are compared, never sorted, here. Under
+//        |               a collating locale the keys of a large side are made
+//        |               on several processors: they are most of the work.
 //        v
 //   Vergleichen          the count hint; the cleaned side's names without a
 //        |               partner become Kandidaten, sorted (only they are

@@ -2,87 +2,80 @@
 
 #include "Tuning.h"
 
-#include <cstdint>
 #include <cstring>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// From this size on a buffer is mapped on its own: rounding it up to whole
-// huge pages wastes at most a quarter of it, and less as it grows. Without
-// huge pages every buffer comes from the heap.
-constexpr std::size_t kBigFrom = tuning::kHugePages ? 4 * kHugePage : static_cast<std::size_t>(-1);
+// From this size on a buffer is a mapping of its own, grown by moving its
+// pages instead of copying them and released to the kernel whole. Below it
+// the heap's blocks are cheaper. Without mapped buffers every buffer comes
+// from the heap.
+constexpr std::size_t kBigFrom = tuning::kMappedBuffers ? std::size_t{256} << 10 : static_cast<std::size_t>(-1);
 
 std::size_t Rounded(std::size_t bytes)
 {
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+void* FreshRange(std::size_t size)
+{
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    return p;
 }
 
 } // namespace
 
 namespace big_buffer {
 
-namespace {
-
-// A fresh range of `size` bytes starting on a huge-page boundary, since the
-// kernel backs only aligned ranges with huge pages.
-void* AlignedRange(std::size_t size)
+bool Fresh(std::size_t usable)
 {
-    void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    const std::uintptr_t tail = aligned + size;
-    const std::uintptr_t end = start + size + kHugePage;
-    if (end > tail)
-        munmap(reinterpret_cast<void*>(tail), end - tail);
-    void* p = reinterpret_cast<void*>(aligned);
-    // Only advice: where huge pages are off, this is ordinary memory.
-    madvise(p, size, MADV_HUGEPAGE);
-    return p;
+    return usable >= kBigFrom;
 }
 
-} // namespace
-
-void* Allocate(std::size_t bytes)
+void* Allocate(std::size_t bytes, std::size_t& usable)
 {
-    if (bytes < kBigFrom)
+    if (bytes < kBigFrom) {
+        usable = bytes;
         return ::operator new(bytes);
-    return AlignedRange(Rounded(bytes));
+    }
+    usable = Rounded(bytes);
+    return FreshRange(usable);
 }
 
-void* Grow(void* p, std::size_t old_bytes, std::size_t new_bytes, std::size_t keep)
+void* Grow(void* p, std::size_t old_usable, std::size_t new_bytes, std::size_t keep, std::size_t& usable)
 {
-    if (old_bytes >= kBigFrom && new_bytes >= kBigFrom) {
-        const std::size_t old_size = Rounded(old_bytes);
+    if (old_usable >= kBigFrom && new_bytes >= kBigFrom) {
         const std::size_t new_size = Rounded(new_bytes);
-        if (new_size == old_size)
+        if (new_size <= old_usable) {
+            usable = old_usable;
             return p;
-        // The pages move onto a range reserved on a huge-page boundary, so
-        // that huge pages stay whole.
-        void* target = AlignedRange(new_size);
-        void* moved = mremap(p, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, target);
-        if (moved != MAP_FAILED)
+        }
+        // The kernel moves the page tables: what the buffer held is neither
+        // copied nor faulted in again, and the pages beyond are fresh.
+        void* moved = mremap(p, old_usable, new_size, MREMAP_MAYMOVE);
+        if (moved != MAP_FAILED) {
+            usable = new_size;
             return moved;
-        munmap(target, new_size);
+        }
     }
-    void* q = Allocate(new_bytes);
+    void* q = Allocate(new_bytes, usable);
     std::memcpy(q, p, keep);
-    Release(p, old_bytes);
+    Release(p, old_usable);
     return q;
 }
 
-void Release(void* p, std::size_t bytes) noexcept
+void Release(void* p, std::size_t usable) noexcept
 {
-    if (bytes < kBigFrom) {
+    if (usable < kBigFrom) {
         ::operator delete(p);
         return;
     }
-    munmap(p, Rounded(bytes));
+    munmap(p, usable);
 }
 
 } // namespace big_buffer

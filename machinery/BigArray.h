@@ -8,19 +8,26 @@
 #include <type_traits>
 #include <utility>
 
-// Memory for the few buffers that grow to tens of megabytes with a large
-// directory (the paths and their offsets). Those are asked for huge
-// pages: a million paths otherwise touch some ten thousand fresh 4 KiB pages,
-// and under virtualisation each first touch can cost more than reading
-// hundreds of directory entries. Small buffers come from the heap as usual.
+// Memory for the buffers that grow with a directory (the names, their
+// offsets, the tables of names). From a few hundred kilobytes on, such a
+// buffer is a mapping of its own: growing it moves its pages instead of
+// copying them, so a list of a million paths never needs its old and its
+// new buffer at once, and memory fresh from the kernel is known to hold
+// zeros. Small buffers come from the heap as usual.
 namespace big_buffer {
 
-void* Allocate(std::size_t bytes);
-void Release(void* p, std::size_t bytes) noexcept;
-// Makes a buffer from Allocate larger, keeping its first `keep` bytes. A big
-// buffer is moved by the kernel's page tables instead of being copied, so
-// its pages are neither written again nor faulted in a second time.
-void* Grow(void* p, std::size_t old_bytes, std::size_t new_bytes, std::size_t keep);
+// At least `bytes`; `usable` receives how many there are, since a mapping
+// is used to its end.
+void* Allocate(std::size_t bytes, std::size_t& usable);
+void Release(void* p, std::size_t usable) noexcept;
+// Makes a buffer from Allocate larger, keeping its first `keep` bytes. A
+// mapped buffer is moved by the kernel's page tables instead of being
+// copied, so its pages are neither written again nor faulted in a second
+// time.
+void* Grow(void* p, std::size_t old_usable, std::size_t new_bytes, std::size_t keep, std::size_t& usable);
+// Whether a buffer of this usable size came fresh from the kernel, whose
+// pages read as zeros until written.
+bool Fresh(std::size_t usable);
 
 } // namespace big_buffer
 
@@ -43,7 +50,8 @@ public:
     }
     BigArray& operator=(const BigArray&) = delete;
     BigArray(BigArray&& other) noexcept
-        : p_(std::exchange(other.p_, nullptr)), n_(std::exchange(other.n_, 0)), cap_(std::exchange(other.cap_, 0))
+        : p_(std::exchange(other.p_, nullptr)), n_(std::exchange(other.n_, 0)), cap_(std::exchange(other.cap_, 0)),
+          bytes_(std::exchange(other.bytes_, 0))
     {
     }
     BigArray& operator=(BigArray&& other) noexcept
@@ -51,12 +59,13 @@ public:
         std::swap(p_, other.p_);
         std::swap(n_, other.n_);
         std::swap(cap_, other.cap_);
+        std::swap(bytes_, other.bytes_);
         return *this;
     }
     ~BigArray()
     {
         if (p_ != nullptr)
-            big_buffer::Release(p_, cap_ * sizeof(T));
+            big_buffer::Release(p_, bytes_);
     }
 
     std::size_t size() const noexcept { return n_; }
@@ -70,12 +79,16 @@ public:
     const T* end() const noexcept { return p_ + n_; }
 
     void clear() noexcept { n_ = 0; }
-    // n copies of value, replacing the content.
+    // n copies of value, replacing the content. Zeros are not written into
+    // memory fresh from the kernel: it reads as zeros already, and a page
+    // never written is never faulted in by this.
     void assign(std::size_t n, const T& value)
     {
+        const bool fresh = p_ == nullptr;
         clear();
         reserve(n);
-        std::fill(p_, p_ + n, value);
+        if (!(fresh && big_buffer::Fresh(bytes_) && AllZero(value)))
+            std::fill(p_, p_ + n, value);
         n_ = n;
     }
     // Shrinks only; new elements come from push_back and append.
@@ -90,9 +103,11 @@ public:
             return;
         if (n > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_array_new_length();
-        p_ = static_cast<T*>(p_ == nullptr ? big_buffer::Allocate(n * sizeof(T))
-                                           : big_buffer::Grow(p_, cap_ * sizeof(T), n * sizeof(T), n_ * sizeof(T)));
-        cap_ = n;
+        std::size_t usable = 0;
+        p_ = static_cast<T*>(p_ == nullptr ? big_buffer::Allocate(n * sizeof(T), usable)
+                                           : big_buffer::Grow(p_, bytes_, n * sizeof(T), n_ * sizeof(T), usable));
+        bytes_ = usable;
+        cap_ = usable / sizeof(T);
     }
     void push_back(const T& value)
     {
@@ -124,8 +139,15 @@ private:
     {
         return std::max({needed, 2 * cap_, 4096 / sizeof(T)});
     }
+    static bool AllZero(const T& value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        return std::all_of(bytes, bytes + sizeof(T), [](unsigned char b) { return b == 0; });
+    }
 
     T* p_ = nullptr;
     std::size_t n_ = 0;
     std::size_t cap_ = 0;
+    std::size_t bytes_ = 0;
 };

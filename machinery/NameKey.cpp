@@ -9,11 +9,14 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <future>
 #include <glib.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <map>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <wctype.h>
 
 namespace {
@@ -44,20 +47,51 @@ void AppendUpper(wchar_t wc, std::string& out)
         out.append(buf, n);
 }
 
-// Asked once per locale: a million code points take a few milliseconds.
-bool UpperCaseMayDifferFromUnicode()
+// Whether the character type `ctype` may upper-case a character otherwise
+// than C.UTF-8 does. Made from the name, not from the process locale, so
+// that it can be asked on another thread and after a later setlocale.
+bool UpperCaseMayDifferFromUnicode(const std::string& ctype)
+{
+    const locale_t unicode = UnicodeCtype();
+    if (unicode == static_cast<locale_t>(nullptr))
+        return true;
+    // C.UTF-8 itself: the very tables it is held against.
+    if (ctype == "C.UTF-8" || ctype == "C.utf8")
+        return false;
+    const locale_t own = newlocale(LC_CTYPE_MASK, ctype.c_str(), static_cast<locale_t>(nullptr));
+    if (own == static_cast<locale_t>(nullptr))
+        return true;
+    bool differs = std::strcmp(nl_langinfo_l(CODESET, own), "UTF-8") != 0;
+    for (wint_t c = 0; !differs && c <= 0x10FFFF; ++c)
+        differs = towupper_l(c, own) != towupper_l(c, unicode);
+    freelocale(own);
+    return differs;
+}
+
+// Asked once per locale: a million code points take a few milliseconds,
+// which a thread of its own spends while the directories are read. Without
+// threads the answer is made when it is first needed.
+std::shared_future<bool> UpperCaseCheck()
 {
     const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-    static std::map<std::string, bool> known;
     const std::string name = ctype == nullptr ? "" : ctype;
+    static std::mutex guard;
+    static std::map<std::string, std::shared_future<bool>> known;
+    const std::lock_guard<std::mutex> lock(guard);
     if (const auto it = known.find(name); it != known.end())
         return it->second;
-    bool differs = UnicodeCtype() == static_cast<locale_t>(nullptr) ||
-                   std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0;
-    for (wint_t c = 0; !differs && c <= 0x10FFFF; ++c)
-        differs = std::towupper(c) != towupper_l(c, UnicodeCtype());
-    known.emplace(name, differs);
-    return differs;
+    std::shared_future<bool> check;
+    if (tuning::kThreads) {
+        try {
+            check = std::async(std::launch::async, UpperCaseMayDifferFromUnicode, name).share();
+        } catch (const std::system_error&) {
+            // No thread: made when it is first needed.
+        }
+    }
+    if (!check.valid())
+        check = std::async(std::launch::deferred, UpperCaseMayDifferFromUnicode, name).share();
+    known.emplace(name, check);
+    return check;
 }
 
 } // namespace
@@ -84,7 +118,7 @@ void UnicodeUpperCase(std::string_view name, std::string& out)
 }
 
 NameKeyMaker::NameKeyMaker()
-    : identity_collation_(IsIdentityCollation()), upper_case_may_differ_(UpperCaseMayDifferFromUnicode())
+    : identity_collation_(IsIdentityCollation()), upper_case_may_differ_(UpperCaseCheck())
 {
     for (int c = 1; c < 128; ++c) {
         const char byte = static_cast<char>(c);
@@ -131,12 +165,13 @@ std::string_view NameKeyMaker::Key(std::string_view name, std::string& out) cons
         UpperCase(name, out);
         return out;
     }
-    UpperCase(name, upper_);
-    out.resize(std::max<std::size_t>(out.capacity(), upper_.size() * 4 + 16));
-    std::size_t n = std::strxfrm(out.data(), upper_.c_str(), out.size());
+    thread_local std::string upper;
+    UpperCase(name, upper);
+    out.resize(std::max<std::size_t>(out.capacity(), upper.size() * 4 + 16));
+    std::size_t n = std::strxfrm(out.data(), upper.c_str(), out.size());
     if (n >= out.size()) {
         out.resize(n + 1);
-        n = std::strxfrm(out.data(), upper_.c_str(), out.size());
+        n = std::strxfrm(out.data(), upper.c_str(), out.size());
     }
     out.resize(n);
     return out;

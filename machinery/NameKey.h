@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 // so an order that must be strcoll's is settled with strcoll.
 //
 // Captures the locale when constructed; make a new one after setlocale.
+// One maker may be used by several threads at once.
 class NameKeyMaker {
 public:
     NameKeyMaker();
@@ -30,7 +32,7 @@ public:
     // False when the locale upper-cases every name exactly as C.UTF-8 does
     // (de_DE.UTF-8, C.UTF-8 itself): then two names with equal Unicode
     // upper-case forms already compare equal under the locale.
-    bool UpperCaseMayDiffer() const { return upper_case_may_differ_; }
+    bool UpperCaseMayDiffer() const { return upper_case_may_differ_.get(); }
 
 private:
     // For each ASCII byte the one byte of its upper-case form, when that
@@ -40,8 +42,7 @@ private:
     // this spares them a decoding call per character.
     std::array<char, 128> ascii_upper_{};
     bool identity_collation_ = false;
-    bool upper_case_may_differ_ = true;
-    mutable std::string upper_;
+    std::shared_future<bool> upper_case_may_differ_;
 };
 
 // The name upper-cased character by character as C.UTF-8 does it, whatever

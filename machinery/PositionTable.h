@@ -44,8 +44,8 @@ inline std::uint64_t HashBytes(std::string_view bytes)
 // are equal, so a hash collision never makes two different items one.
 //
 // A million names spread over a table of tens of megabytes: nearly every
-// first look at a slot misses the caches and the address translation, so
-// the slots lie in huge pages.
+// first look at a slot misses the caches, so a large side looks up on
+// several threads (Basisnamenliste::Fehlende).
 //
 // Built without open addressing, a node-based map holds the same pairs.
 class PositionTable {

@@ -5,15 +5,17 @@
 // measure what it is worth; every variant decides exactly as the full one.
 // The engine target hands these definitions on to everything that links it,
 // so no part of a program sees a different set.
-#ifndef RJL_WITHOUT_HUGE_PAGES
+#ifndef RJL_WITHOUT_MAPPED_BUFFERS
 #error "Tuning.h needs the compile definitions of the engine target"
 #endif
 
 namespace tuning {
 
-// Big buffers in huge pages, grown by moving page tables: a million paths
-// otherwise fault in ten thousand fresh pages and are copied on each growth.
-inline constexpr bool kHugePages = !RJL_WITHOUT_HUGE_PAGES;
+// Big buffers mapped on their own, grown by moving their pages: on the heap
+// a million paths are copied on each growth, and the old and the new buffer
+// are both resident while they are. Kept for the peak memory it saves (a
+// third at 1,000,000 files per side under de_DE.UTF-8), not for speed.
+inline constexpr bool kMappedBuffers = !RJL_WITHOUT_MAPPED_BUFFERS;
 // Most names are ASCII; a table spares them a decoding call per character.
 inline constexpr bool kAsciiUpperTable = !RJL_WITHOUT_ASCII_UPPER_TABLE;
 // A file name with an ASCII extension is matched without decoding it.
@@ -34,6 +36,13 @@ inline constexpr bool kUnicodeUpperSkip = !RJL_WITHOUT_UNICODE_UPPER_SKIP;
 // already pair: it is folded by hand, and only when some partner folds to
 // ASCII.
 inline constexpr bool kCaselessAsciiSkip = !RJL_WITHOUT_CASELESS_ASCII_SKIP;
+// The work of a large side spread over the processors: the keys of its
+// names (under a collating locale a key costs more than reading the name's
+// directory entry), its lookups in the other side, the caseless forms, and
+// the keys, the sort and the strcoll check of the names without a partner;
+// and the check of a locale's upper case against Unicode's, while the
+// directories are read.
+inline constexpr bool kThreads = !RJL_WITHOUT_THREADS;
 
 // A long delete list's identities taken in two halves on two threads, so
 // that on a second processor they are complete about as soon as the

@@ -187,6 +187,26 @@ TEST_F(Probelauf, ALineFeedInAPathNeedsNulTerminators)
     EXPECT_EQ(nul.ausgabe, erwartet);
 }
 
+// The paths are put together as they are printed: a line feed in the
+// directory is in every path, as one in a name is in one.
+TEST_F(Probelauf, ALineFeedInTheDirectoryIsInEveryPath)
+{
+    sandbox.Anlegen({Verz("zwei\nZeilen"), Datei("zwei\nZeilen/IMG_3.CR3"), Datei("zwei\nZeilen/IMG_1.CR3")});
+    const std::string raw = sandbox.Pfad("zwei\nZeilen");
+    const Programmlauf zeilen = Aufrufen({"--dry-run", Jpg(), raw});
+    EXPECT_EQ(zeilen.status, 4);
+    EXPECT_EQ(zeilen.ausgabe, "");
+
+    const Programmlauf nul = Aufrufen({"--dry-run", "-0", Jpg(), raw});
+    EXPECT_EQ(nul.status, 0) << nul.fehler;
+    EXPECT_EQ(nul.ausgabe, raw + "/IMG_3.CR3" + '\0');
+
+    sandbox.Datei("JPG/IMG_3.jpg");
+    const Programmlauf nichts = Aufrufen({"--dry-run", Jpg(), raw});
+    EXPECT_EQ(nichts.status, 0) << "nothing to print, so no path to break";
+    EXPECT_EQ(nichts.ausgabe, "");
+}
+
 // The window's chooser hands over each directory with every link resolved,
 // and the digit filter reads that whole path: a link "aktuell" to "2024.05"
 // lets edited copies through there, so the dry run must judge and print the

@@ -12,6 +12,7 @@
 #include "ReferenceModel.h"
 #include "Sandbox.h"
 
+#include "Parallel.h"
 #include "Vergleichszustand.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,10 @@ void CheckTree(std::uint64_t seed, Totals& totals)
     const HostileTree tree = MakeHostileTree(sandbox.Wurzel(), seed, orphan_share);
     ++totals.trees;
     totals.names += tree.names_made;
+
+    // Every other tree is worked on in pieces of a few names on several
+    // threads, as a large side is: the pieces must decide as one pass does.
+    ParallelForTesting(seed % 2 == 0 ? 4 : 0, seed % 2 == 0 ? 3 : 0);
 
     Protokollfenster window;
     Vergleichszustand z(window, Systemdienste{Systemdienste::Standard().Entfernen, [] {}});
@@ -209,6 +214,7 @@ TEST_P(Differential, EngineDeletesExactlyWhatTheReferenceLists)
         if (HasFailure())
             break;
     }
+    ParallelForTesting(0, 0);
     std::cout << "[ trees    ] " << GetParam() << ": " << totals.trees << " trees, " << totals.names << " names, "
               << totals.listed << " listed, " << totals.deleted << " deleted, " << totals.guard_trips
               << " guard trips (" << totals.file_count_trips << " of them only by counting files), "

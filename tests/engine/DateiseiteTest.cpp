@@ -132,6 +132,46 @@ TEST(Dateiseite, AListingReadAfterTheNamesIsAssignedAnew)
         EXPECT_NE(e, Keiner);
 }
 
+// The names are read in the listing they were built from. A poll lists the
+// side anew without building them; they must still be the names of the
+// listing they were built from, however often the side is listed again,
+// while the listing itself shows the files now there.
+TEST(Dateiseite, NamesOutlastTheListingsReadAfterThem)
+{
+    Sandbox sandbox;
+    sandbox.Anlegen({Verz("JPG"), Datei("JPG/IMG_1.jpg"), Datei("JPG/Urlaub.jpg"), Datei("JPG/IMG_5.HEIC")});
+    Dateiseite seite(Seite::JPG);
+    seite.Verzeichnis_Setzen(sandbox.Pfad("JPG"));
+    seite.Auflisten(true);
+    seite.Namen_Bilden();
+    const auto namen = [&] {
+        std::vector<std::string> inhalt;
+        for (std::size_t i = 0; i < seite.Namen().Count(); ++i)
+            inhalt.emplace_back(seite.Namen()[i]);
+        return inhalt;
+    };
+    ASSERT_THAT(namen(), ElementsAre("IMG_1"));
+
+    // Names of the same lengths, so that the new ones would lie where the old
+    // ones did.
+    for (const char* neu : {"IMG_7.jpg", "Reisen.jpg", "IMG_8.HEIC", "IMG_9.jpg"}) {
+        for (const char* alt : {"IMG_1.jpg", "Urlaub.jpg", "IMG_5.HEIC", "IMG_7.jpg", "Reisen.jpg", "IMG_8.HEIC"})
+            unlink(sandbox.Pfad("JPG/" + std::string(alt)).c_str());
+        sandbox.Anlegen(Datei("JPG/" + std::string(neu)));
+        seite.Auflisten(true);
+        EXPECT_THAT(namen(), ElementsAre("IMG_1")) << "after listing " << neu;
+        EXPECT_NE(seite.Namen().Finden("img_1"), Keiner);
+        EXPECT_TRUE(seite.Hat_Partner("URLAUB")) << "hidden by the filter before";
+        EXPECT_TRUE(seite.Hat_Partner("IMG_5")) << "a partner format before";
+        EXPECT_FALSE(seite.Hat_Partner("Reisen"));
+    }
+    EXPECT_THAT(seite.Dateien().ToVector(), ElementsAre("IMG_9.jpg"));
+
+    seite.Namen_Bilden();
+    EXPECT_THAT(namen(), ElementsAre("IMG_9"));
+    EXPECT_FALSE(seite.Hat_Partner("IMG_1"));
+}
+
 // The JPGs the digit filter keeps out are not listed, but still partners.
 TEST(Dateiseite, FilteredJpgsStayPartners)
 {

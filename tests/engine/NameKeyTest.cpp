@@ -3,6 +3,7 @@
 #include "Reference.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -61,5 +62,32 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"InvalidBytesDiffer", "de_DE.UTF-8", "a\xFF", "a\xFE", kBeliebig},
         LocaleCase{"EmptyName", "de_DE.UTF-8", "", "a", -1}),
     [](const auto& info) { return std::string(info.param.titel); });
+
+// Whether a locale may upper-case a letter otherwise than Unicode decides
+// whether the Unicode rule must look for partners at all: a wrong "no"
+// under Turkish rules would take img_1.jpg's partner IMG_1.CR2 from it.
+// The answer belongs to the locale the maker was made under, even when it
+// is asked for after the process has switched to another one.
+TEST(NameKeyMaker, KnowsWhetherItsLocaleUpperCasesAsUnicodeDoes)
+{
+    struct Fall {
+        const char* locale;
+        bool weicht_ab;
+    };
+    for (const Fall& f : {Fall{"C.UTF-8", false}, Fall{"de_DE.UTF-8", false}, Fall{"tr_TR.UTF-8", true},
+                          Fall{"C", true}}) {
+        Gebietsschema gs(f.locale);
+        ASSERT_TRUE(gs.Ok()) << f.locale << " is not installed; scripts/install-deps.sh generates it";
+        EXPECT_EQ(NameKeyMaker().UpperCaseMayDiffer(), f.weicht_ab) << f.locale;
+    }
+    std::optional<NameKeyMaker> tuerkisch;
+    {
+        Gebietsschema gs("tr_TR.UTF-8");
+        tuerkisch.emplace();
+    }
+    Gebietsschema gs("de_DE.UTF-8");
+    EXPECT_TRUE(tuerkisch->UpperCaseMayDiffer());
+    EXPECT_FALSE(NameKeyMaker().UpperCaseMayDiffer());
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "StringList.h"
 
+#include <cstdint>
 #include <gmock/gmock.h>
 #include <string>
 #include <vector>
@@ -84,6 +85,76 @@ TEST(StringList, KeepIfDropsInPlaceFromAPosition)
     liste.KeepIf(0, [](std::string_view) { return false; });
     EXPECT_TRUE(liste.Empty());
     EXPECT_EQ(liste.TextBytes(), 0u);
+}
+
+// Ends are kept modulo the range of their offsets. With one-byte offsets
+// the text passes that range every few entries, and once by several times
+// within one entry; every way of changing a list must still give back each
+// entry and where it begins, as a plain list of strings does.
+TEST(StringList, EndsBeyondTheRangeOfTheOffsetsReadRight)
+{
+    BasicStringList<std::uint8_t> liste;
+    std::vector<std::string> modell;
+    const auto pruefen = [&](const char* schritt) {
+        ASSERT_EQ(liste.Count(), modell.size()) << schritt;
+        std::size_t anfang = 0;
+        for (std::size_t i = 0; i < modell.size(); ++i) {
+            ASSERT_EQ(liste[i], modell[i]) << schritt << ", entry " << i;
+            ASSERT_EQ(liste.Offset(i), anfang) << schritt << ", entry " << i;
+            ASSERT_EQ(std::string_view(liste.Text() + anfang, modell[i].size()), modell[i]) << schritt;
+            anfang += modell[i].size();
+        }
+        ASSERT_EQ(liste.TextBytes(), anfang) << schritt;
+    };
+    std::uint32_t zufall = 12345;
+    const auto naechste = [&] { return zufall = zufall * 1103515245u + 12345u, (zufall >> 8) % 300; };
+    for (int i = 0; i < 60; ++i) {
+        const std::string eintrag(i == 17 ? 777 : naechste(), static_cast<char>('a' + i % 26));
+        liste.Add(eintrag);
+        modell.push_back(eintrag);
+    }
+    pruefen("added");
+
+    liste.AddStrings(liste);
+    const std::vector<std::string> einmal = modell;
+    modell.insert(modell.end(), einmal.begin(), einmal.end());
+    pruefen("appended to itself");
+
+    liste.Truncate(90);
+    modell.resize(90);
+    pruefen("truncated");
+
+    std::vector<std::string> beiseite;
+    std::size_t k = 0;
+    liste.KeepIf(10, [&](std::string_view t) {
+        const bool bleibt = k++ % 3 != 1;
+        if (!bleibt)
+            beiseite.emplace_back(t);
+        return bleibt;
+    });
+    std::vector<std::string> behalten(modell.begin(), modell.begin() + 10);
+    std::vector<std::string> weg;
+    for (std::size_t i = 10; i < modell.size(); ++i)
+        ((i - 10) % 3 != 1 ? behalten : weg).push_back(modell[i]);
+    modell = behalten;
+    EXPECT_EQ(beiseite, weg);
+    pruefen("dropped in place");
+
+    BasicStringList<std::uint8_t> andere;
+    andere.Add(std::string(250, 'x'));
+    andere.AddStrings(liste);
+    modell.insert(modell.begin(), std::string(250, 'x'));
+    std::swap(liste, andere);
+    pruefen("appended to another list");
+
+    liste.Add("");
+    modell.emplace_back();
+    liste.Truncate(0);
+    modell.clear();
+    pruefen("emptied");
+    liste.Add("z");
+    modell.emplace_back("z");
+    pruefen("begun anew");
 }
 
 } // namespace
