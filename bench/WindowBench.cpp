@@ -7,9 +7,11 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -105,6 +107,27 @@ struct Run {
     double floor_i, choose_raw, floor_ii, show, floor_iii, raw_iii, tick_same, floor_iv, raw_iv, tick_gone;
 };
 
+// Waits until nothing has changed in `dir` for a while: a listing that
+// begins within two seconds of a change (the previous run's file put back)
+// can never be taken again by the once-a-second check, whose quiet tick is
+// what (iii) is to measure.
+void UntilQuiet(const std::string& dir)
+{
+    constexpr double Quiet_s = 2.5;
+    for (;;) {
+        struct stat st {};
+        if (stat(dir.c_str(), &st) != 0)
+            return;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const auto at = [](const timespec& t) { return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9; };
+        const double wait = std::max(at(st.st_mtim), at(st.st_ctim)) + Quiet_s - at(now);
+        if (wait <= 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+}
+
 bool Fail(const char* why)
 {
     std::fprintf(stderr, "window: %s\n", why);
@@ -118,6 +141,7 @@ bool Measure(const Fensterbeschreibung& description, const std::string& jpg, con
     if (!UntilEngineThreadsEnd())
         return false;
 
+    UntilQuiet(raw);
     r.floor_i = ReadingSeconds({jpg, raw});
     const auto gone = w.Choose("Button_RAW", raw);
     r.choose_raw = Seconds(gone, Clock::now());
