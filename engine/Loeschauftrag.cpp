@@ -2,6 +2,7 @@
 
 #include "Basisnamenliste.h"
 #include "ListingReuse.h"
+#include "Parallel.h"
 #include "Tuning.h"
 
 #include <algorithm>
@@ -63,26 +64,17 @@ void Kennungen_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& 
     }
 }
 
-// On the worker: a long list in two halves, the second on a thread of its
-// own, so that the identities are complete about when the evaluation
-// without them would be, on a machine with a second processor.
+// On the worker: a long list in pieces, each on a thread of its own where
+// there are processors for them, so that the identities are complete about
+// when the evaluation without them would be.
 void Nebenher_Nehmen(const Gelistetes_Verzeichnis& gelistet, const StringList& namen, std::vector<FileIdentity>& ziel,
                      std::stop_token halt)
 {
-    constexpr std::size_t Teilen_Ab = 4096;
-    const std::size_t zahl = namen.Count();
-    std::size_t mitte = zahl;
-    std::jthread zweite;
-    if (tuning::kIdentityHalves && zahl >= Teilen_Ab && std::thread::hardware_concurrency() > 1) {
-        try {
-            zweite = std::jthread(
-                [&, halt] { Kennungen_Nehmen(gelistet, namen, zahl / 2, zahl, ziel, halt); });
-            mitte = zahl / 2;
-        } catch (const std::system_error&) {
-            // One thread is enough for it.
-        }
-    }
-    Kennungen_Nehmen(gelistet, namen, 0, mitte, ziel, halt);
+    constexpr std::size_t Kleinstes_Stueck = 2048;
+    ParallelFor(tuning::kIdentityThreads, namen.Count(), Kleinstes_Stueck,
+                [&](std::size_t, std::size_t von, std::size_t bis) {
+                    Kennungen_Nehmen(gelistet, namen, von, bis, ziel, halt);
+                });
 }
 
 } // namespace

@@ -44,9 +44,9 @@ inline constexpr bool kCaselessAsciiSkip = !RJL_WITHOUT_CASELESS_ASCII_SKIP;
 // directories are read.
 inline constexpr bool kThreads = !RJL_WITHOUT_THREADS;
 
-// A long delete list's identities taken in two halves on two threads, so
-// that on a second processor they are complete about as soon as the
-// evaluation without them.
-inline constexpr bool kIdentityHalves = !RJL_WITHOUT_IDENTITY_HALVES;
+// A long delete list's identities taken in pieces on the processors there
+// are, so that they are complete about as soon as the evaluation without
+// them.
+inline constexpr bool kIdentityThreads = !RJL_WITHOUT_IDENTITY_THREADS;
 
 } // namespace tuning

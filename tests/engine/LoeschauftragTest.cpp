@@ -3,6 +3,7 @@
 #include "Kennungen_Aufhalten.h"
 #include "Loeschauftrag.h"
 #include "Paar.h"
+#include "Parallel.h"
 #include "Sandbox.h"
 #include "Uhrtakt.h"
 #include "Wiederherstellen.h"
@@ -61,20 +62,29 @@ struct Nahmefall {
     bool ohne_threads;
     int paare;
     int verwaiste;
+    // As a machine with this many processors, in pieces as small as the
+    // list allows (0: as it is).
+    std::size_t prozessoren = 0;
 };
 
 class Kennungen : public Paar, public ::testing::WithParamInterface<Nahmefall> {
 protected:
-    void TearDown() override { Threads_Verweigern(false); }
+    void TearDown() override
+    {
+        Threads_Verweigern(false);
+        ParallelForTesting(0, 0);
+    }
 };
 
-// However the identities are taken (a long list in two halves), the button
+// However the identities are taken (a long list in pieces), the button
 // deletes exactly what was listed; a list that takes none (the dry run's)
 // deletes nothing.
 TEST_P(Kennungen, TheButtonDeletesWhatTheListNamesOnlyWithIdentities)
 {
     const Nahmefall& fall = GetParam();
     Threads_Verweigern(fall.ohne_threads);
+    if (fall.prozessoren != 0)
+        ParallelForTesting(fall.prozessoren, 1000);
     Mit_Kennungsnahme(fall.nahme);
     Paare_Anlegen(sandbox, fall.paare, fall.verwaiste, 0, {.erste = 1});
     Beide_Waehlen();
@@ -100,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     Nahme, Kennungen,
     ::testing::Values(Nahmefall{"Sofort", Kennungsnahme::Sofort, false, 10, 3},
                       Nahmefall{"Nebenher", Kennungsnahme::Nebenher, false, 10, 3},
-                      Nahmefall{"NebenherInZweiHaelften", Kennungsnahme::Nebenher, false, 4500, 4500},
+                      Nahmefall{"NebenherInStuecken", Kennungsnahme::Nebenher, false, 4500, 4500, 3},
                       Nahmefall{"NebenherOhneThread", Kennungsnahme::Nebenher, true, 10, 3},
                       Nahmefall{"Keine", Kennungsnahme::Keine, false, 10, 3}),
     [](const auto& info) { return std::string(info.param.name); });
