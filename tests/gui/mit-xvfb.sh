@@ -16,6 +16,14 @@ xvfb_pid=
 cleanup() {
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
+        # Now and then Xvfb lets a TERM pass on a loaded machine and goes on
+        # waiting for clients; one that is still there after five seconds is
+        # killed, so a finished test never hangs on its server.
+        for _ in $(seq 1 50); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$tmp"
