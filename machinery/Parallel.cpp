@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <locale.h>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -70,7 +69,9 @@ void ParallelFor(bool spread, std::size_t n, std::size_t min_piece,
                 uselocale(locale);
                 run(k);
             });
-        } catch (const std::system_error&) {
+        } catch (...) {
+            // No thread (a process limit, no memory for its stack): the
+            // pieces left run here.
             break;
         }
     }
