@@ -38,6 +38,16 @@ TEST(Basisname, IsTheFileNameUpToItsFirstPeriod)
     }
 }
 
+// An empty entry of a list can be a view of no buffer at all (a list that
+// never held a byte); it has no base name, and looking for one must not
+// hand the C library a null pointer (the sanitizer build catches that).
+TEST(Basisname, AnEmptyViewWithoutBufferHasNone)
+{
+    std::string_view name = "unberuehrt";
+    EXPECT_FALSE(Basisname(std::string_view(), name));
+    EXPECT_EQ(name, "unberuehrt");
+}
+
 TEST(Basisnamenliste, SortedOnceEachKeepingTheFirstInListOrder)
 {
     Gebietsschema gs("de_DE.UTF-8");
