@@ -32,6 +32,9 @@ bool Caseless(std::string_view name, std::string& form)
 
 bool Basisname(std::string_view pfad, std::string_view& basisname)
 {
+    // An empty view may point nowhere, which memrchr must not be given.
+    if (pfad.empty())
+        return false;
     const void* slash = memrchr(pfad.data(), '/', pfad.size());
     const char* datei = slash == nullptr ? pfad.data() : static_cast<const char*>(slash) + 1;
     const void* punkt = std::memchr(datei, '.', static_cast<std::size_t>(pfad.data() + pfad.size() - datei));

@@ -28,6 +28,8 @@ TEST(Basisname, IsTheFileNameUpToItsFirstPeriod)
         {"/r/.jpg", true, ""},
         {"/r.d/ohnepunkt", false, ""},
         {"ohne_verzeichnis.x", true, "ohne_verzeichnis"},
+        {"", false, ""},
+        {"/r/", false, ""},
     };
     for (const Fall& f : faelle) {
         std::string_view name;
@@ -36,6 +38,8 @@ TEST(Basisname, IsTheFileNameUpToItsFirstPeriod)
             EXPECT_EQ(name, f.name) << f.pfad;
         }
     }
+    std::string_view name;
+    EXPECT_FALSE(Basisname(std::string_view(), name)) << "an empty view that points nowhere";
 }
 
 TEST(Basisnamenliste, SortedOnceEachKeepingTheFirstInListOrder)
