@@ -1,9 +1,11 @@
 #include "NameKey.h"
 
+#include "Parallel.h"
 #include "Tuning.h"
 #include "Utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <clocale>
 #include <cstring>
@@ -16,7 +18,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <wctype.h>
 
 namespace {
@@ -48,8 +49,9 @@ void AppendUpper(wchar_t wc, std::string& out)
 }
 
 // Whether the character type `ctype` may upper-case a character otherwise
-// than C.UTF-8 does. Made from the name, not from the process locale, so
-// that it can be asked on another thread and after a later setlocale.
+// than C.UTF-8 does: a million code points, compared on several threads.
+// Made from the name, not from the process locale, so that it can be asked
+// after a later setlocale.
 bool UpperCaseMayDifferFromUnicode(const std::string& ctype)
 {
     const locale_t unicode = UnicodeCtype();
@@ -61,16 +63,19 @@ bool UpperCaseMayDifferFromUnicode(const std::string& ctype)
     const locale_t own = newlocale(LC_CTYPE_MASK, ctype.c_str(), static_cast<locale_t>(nullptr));
     if (own == static_cast<locale_t>(nullptr))
         return true;
-    bool differs = std::strcmp(nl_langinfo_l(CODESET, own), "UTF-8") != 0;
-    for (wint_t c = 0; !differs && c <= 0x10FFFF; ++c)
-        differs = towupper_l(c, own) != towupper_l(c, unicode);
+    std::atomic<bool> differs = std::strcmp(nl_langinfo_l(CODESET, own), "UTF-8") != 0;
+    constexpr wint_t Last = 0x10FFFF;
+    ParallelFor(tuning::kThreads && !differs, Last + 1, 65536, [&](std::size_t, std::size_t first, std::size_t end) {
+        for (auto c = static_cast<wint_t>(first); c < end && !differs.load(std::memory_order_relaxed); ++c)
+            if (towupper_l(c, own) != towupper_l(c, unicode))
+                differs = true;
+    });
     freelocale(own);
     return differs;
 }
 
-// Asked once per locale: a million code points take a few milliseconds,
-// which a thread of its own spends while the directories are read. Without
-// threads the answer is made when it is first needed.
+// Asked once per locale, when first needed: a locale that upper-cases as
+// C.UTF-8 does never needs the Unicode rule's table at all.
 std::shared_future<bool> UpperCaseCheck()
 {
     const char* ctype = std::setlocale(LC_CTYPE, nullptr);
@@ -80,16 +85,7 @@ std::shared_future<bool> UpperCaseCheck()
     const std::lock_guard<std::mutex> lock(guard);
     if (const auto it = known.find(name); it != known.end())
         return it->second;
-    std::shared_future<bool> check;
-    if (tuning::kThreads) {
-        try {
-            check = std::async(std::launch::async, UpperCaseMayDifferFromUnicode, name).share();
-        } catch (const std::system_error&) {
-            // No thread: made when it is first needed.
-        }
-    }
-    if (!check.valid())
-        check = std::async(std::launch::deferred, UpperCaseMayDifferFromUnicode, name).share();
+    std::shared_future<bool> check = std::async(std::launch::deferred, UpperCaseMayDifferFromUnicode, name).share();
     known.emplace(name, check);
     return check;
 }

@@ -40,8 +40,7 @@ inline constexpr bool kCaselessAsciiSkip = !RJL_WITHOUT_CASELESS_ASCII_SKIP;
 // names (under a collating locale a key costs more than reading the name's
 // directory entry), its lookups in the other side, the caseless forms, and
 // the keys, the sort and the strcoll check of the names without a partner;
-// and the check of a locale's upper case against Unicode's, while the
-// directories are read.
+// and the check of a locale's upper case against Unicode's.
 inline constexpr bool kThreads = !RJL_WITHOUT_THREADS;
 
 // A long delete list's identities taken in pieces on the processors there

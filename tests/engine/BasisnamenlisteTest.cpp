@@ -28,6 +28,8 @@ TEST(Basisname, IsTheFileNameUpToItsFirstPeriod)
         {"/r/.jpg", true, ""},
         {"/r.d/ohnepunkt", false, ""},
         {"ohne_verzeichnis.x", true, "ohne_verzeichnis"},
+        {"", false, ""},
+        {"/r/", false, ""},
     };
     for (const Fall& f : faelle) {
         std::string_view name;
