@@ -5,10 +5,8 @@
 #include "Parallel.h"
 #include "Tuning.h"
 
-#include <algorithm>
 #include <atomic>
 #include <ctime>
-#include <fcntl.h>
 #include <mutex>
 #include <sys/vfs.h>
 #include <system_error>

@@ -3,7 +3,6 @@
 #include "GroupStably.h"
 #include "Texte.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
